@@ -1,0 +1,29 @@
+// Row and column displacement tables, the wave and jitter that fill them, and the distorted
+// blit that draws through them.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "machine/random.h"
+
+namespace quillex {
+
+struct Distortion {
+  int8_t RowShift[200] = {};      // entry k: shift of the k-th row from the bottom
+  int8_t ColumnRows[320] = {};    // jitter state, rows, k-th column from the right
+  int16_t ColumnOffset[320] = {}; // entry k: offset in bytes of the k-th column from the right
+  uint8_t JitterMode = 5;
+  int32_t JitterCounter = 0;
+};
+
+int16_t Sine(int16_t degrees);
+// Wave tables for a sprite's width and height; reads Ticks afresh for every entry.
+void MakeWave(Distortion& tables, const std::atomic<uint16_t>& ticks, const uint8_t* sprite);
+int16_t JitterStep(Distortion& tables, RandomSource& random, int k);
+void MakeJitter(Distortion& tables, RandomSource& random, const uint8_t* sprite);
+// Draws sprite centred on (x, y) into destination through the tables; every opaque pixel is
+// written twice, at its place and one byte to the right.
+void DrawDistorted(const Distortion& tables, int16_t x, int16_t y, const uint8_t* sprite,
+                   uint8_t* destination);
+
+}  // namespace quillex
