@@ -12,8 +12,8 @@ class FireStrip : public ShowObject {
  public:
   int16_t X = 0;  // 0: the window has no strip
   int16_t Bottom = 0;
-  int16_t Width = 0;  // Width + 1 columns
-  int16_t Height = 0; // Height + 1 rows
+  int16_t Width = 0;   // Width + 1 columns
+  int16_t Height = 0;  // Height + 1 rows
   int16_t Top = 0;
   uint8_t* Base = nullptr;  // the cell (X, Bottom) of FireBuffer
 
@@ -21,8 +21,7 @@ class FireStrip : public ShowObject {
   // One frame of fire, painted into DrawTarget.
   void Update(Screens& screens, RandomSource& random);
   // Moves heat from row into row - 1 of the fire buffer.
-  static void PropagateRow(uint8_t* fireBuffer, int16_t c0, int16_t row, int16_t n,
-                           uint16_t seed);
+  static void PropagateRow(uint8_t* fireBuffer, int16_t c0, int16_t row, int16_t n, uint16_t seed);
 };
 
 // Copies the cells above 204 of the rectangle from source to destination.

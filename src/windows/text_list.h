@@ -17,6 +17,8 @@ class TextListWindow : public Window {
   void Open(int16_t x, int16_t y, int16_t width, int16_t height, const ShortString* title,
             const char* const* lines, int16_t lastIndex);
   void Draw() override;
+  // Grey level (0..63) of a revealed line at the current tick.
+  uint8_t LineLevel(int16_t i) const;
 };
 
 }  // namespace quillex

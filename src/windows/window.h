@@ -8,6 +8,7 @@
 #include "imaging/filters.h"
 #include "windows/desktop.h"
 #include "windows/fire_strip.h"
+#include "windows/frame_drawing.h"
 #include "windows/show_object.h"
 
 namespace quillex {
@@ -38,11 +39,19 @@ class Window : public ShowObject {
   void Done() override;
   virtual void Draw();
 
+  // (X + 3, Y + 3) to (X + 10, Y + 10).
+  Rect CloseBox() const;
+
  protected:
   Desktop& desktop_;
 };
 
 // Every open window, bottom to top.
 void DrawAllWindows(Desktop& desktop);
+
+// The window wearing the result overlay moves from plain to blur, grey and edges as it ages
+// (age in ticks since it opened); its progress bar grows one pixel every 16 ticks, to 15.
+ContentFilter ResultFilterForAge(uint16_t age);
+uint16_t ResultBarLength(uint16_t age);
 
 }  // namespace quillex
