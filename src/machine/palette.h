@@ -9,6 +9,12 @@
 
 namespace quillex {
 
+// A source of Random(n) draws for the flicker: the show's generator, or a script in tests.
+using RandomDraw = uint16_t (*)(void* context, uint16_t n);
+// Rewrites entries 204..223 of a 768-byte palette, drawing Random(31), then per entry Random(15),
+// Random(2) and, when that is 0, Random(25).
+void FlickerFireColoursWith(uint8_t* palette, RandomDraw draw, void* context);
+
 enum class PaletteHook : uint8_t { Null, FlickerWorkPalette, FlickerTitlePalette };
 
 class PaletteControl {

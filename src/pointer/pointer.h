@@ -36,7 +36,8 @@ class Pointer {
   void HidePointer();
   void PresentFrame();
 
-  // The tick's entry (interrupts are already off there).
+  // One motion step toward the target. Run by every tick through StepEntry and by PresentFrame
+  // for owed steps; holds the tick off itself (the section nests inside the handler).
   void StepPointer();
   static void StepEntry(void* pointer);
 
@@ -46,7 +47,9 @@ class Pointer {
  private:
   void ShowPointerUnguarded();
   void HidePointerUnguarded();
+  void StepPointerUnguarded();
   void SubStep();
+  void MakeGoodOwedStep();
 
   Platform& platform_;
   Screens& screens_;
