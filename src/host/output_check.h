@@ -1,0 +1,22 @@
+// Refusing an output before the show starts, so nothing is ever left half-written.
+#pragma once
+#include <string>
+
+namespace quillex::host {
+
+// Empty string when the file can be written; otherwise one line saying why. Probes the folder
+// by creating and removing a file there, so it answers truthfully even for root.
+std::string CheckOutputFile(const std::string& path);
+// Empty string when frames can be written into the folder; otherwise one line saying why.
+// Creates the folder (and its missing parents) when it does not exist yet.
+std::string CheckOutputDirectory(const std::string& path);
+// True when an executable named ffmpeg is on PATH.
+bool FfmpegAvailable();
+
+// Where a file is written until it is complete: "dir/name.partial.ext" (the extension is kept
+// last so tools that pick a format by it still do).
+std::string PartialPath(const std::string& path);
+// Renames the partial file into place; on failure removes it. True on success.
+bool CommitPartial(const std::string& partial, const std::string& path);
+
+}  // namespace quillex::host

@@ -1,0 +1,26 @@
+// What the monitor shows: video memory, the DAC and CRTC register 09h turned into RGB.
+#pragma once
+#include <cstdint>
+
+namespace quillex::host {
+
+struct ScanOutState {
+  const uint8_t* videoMemory;  // the whole 64 KB block at A000h
+  const uint8_t* dac6;         // 256 x 3 components of 6 bits
+  uint8_t maxScanLine;         // CRTC register 09h; mode 13h sets 41h (each row 2 scan lines)
+  bool textMode;               // after the show: black
+};
+
+inline constexpr int ScanWidth = 320;
+inline constexpr int ScanLines = 400;
+
+// 320 x 400 RGB24 (384,000 bytes): scan line s shows pixel row s / ((maxScanLine & 31) + 1);
+// rows past 199 read on through the 64 KB block, the offset wrapping.
+void ScanOut(const ScanOutState& state, uint8_t* rgb);
+
+// A 6-bit DAC component in 8 bits, full scale to full scale.
+constexpr uint8_t Dac6To8(uint8_t v) {
+  return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
+
+}  // namespace quillex::host
