@@ -13,17 +13,6 @@ uint16_t Wrap(int offset) {
   return static_cast<uint16_t>(offset);
 }
 
-void SeedBottomRow(FireStrip& strip, RandomSource& random) {
-  const int edge = static_cast<uint16_t>(strip.Width) >> 4;
-  for (int i = edge; i <= strip.Width - edge; ++i) {
-    strip.Base[i] = static_cast<uint8_t>(Hottest - random.Random(4));
-  }
-  for (int i = 0; i < edge; ++i) {
-    strip.Base[i] = Cold;
-    strip.Base[strip.Width - i] = Cold;
-  }
-}
-
 }  // namespace
 
 void FireStrip::Init(uint8_t* fireBuffer, int16_t x, int16_t bottom, int16_t width,
@@ -36,9 +25,20 @@ void FireStrip::Init(uint8_t* fireBuffer, int16_t x, int16_t bottom, int16_t wid
   Base = fireBuffer + PixelOffset(x, bottom);
 }
 
+void FireStrip::SeedBottomRow(RandomSource& random) {
+  const int edge = static_cast<uint16_t>(Width) >> 4;
+  for (int i = edge; i <= Width - edge; ++i) {
+    Base[i] = static_cast<uint8_t>(Hottest - random.Random(4));
+  }
+  for (int i = 0; i < edge; ++i) {
+    Base[i] = Cold;
+    Base[Width - i] = Cold;
+  }
+}
+
 void FireStrip::Update(Screens& screens, RandomSource& random) {
   if (X == 0) return;
-  SeedBottomRow(*this, random);
+  SeedBottomRow(random);
   for (int16_t row = Top; row <= Bottom; ++row) {
     const uint16_t j = random.Random(3);
     const uint16_t s = random.Random(65535);

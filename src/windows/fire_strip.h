@@ -18,6 +18,8 @@ class FireStrip : public ShowObject {
   uint8_t* Base = nullptr;  // the cell (X, Bottom) of FireBuffer
 
   void Init(uint8_t* fireBuffer, int16_t x, int16_t bottom, int16_t width, int16_t height);
+  // Hot cells across the middle of the bottom row, Width div 16 cold cells at each end.
+  void SeedBottomRow(RandomSource& random);
   // One frame of fire, painted into DrawTarget.
   void Update(Screens& screens, RandomSource& random);
   // Moves heat from row into row - 1 of the fire buffer.

@@ -1,0 +1,144 @@
+#include "windows/fire_strip.h"
+
+#include "windows_fixture.h"
+
+namespace quillex::testing {
+namespace {
+
+constexpr uint8_t Marker = 99;
+
+class FireTest : public WindowsTest {
+ protected:
+  uint8_t* Fire() { return fire.data(); }
+};
+
+TEST_F(FireTest, StripWithoutColumnDoesNothing) {
+  FireStrip strip;
+  std::fill(fire.begin(), fire.end(), 215);
+  const uint32_t state = random.State();
+  strip.Update(screens, random);
+  EXPECT_EQ(random.State(), state);
+  EXPECT_EQ(std::count(fire.begin(), fire.end(), 215), 65536);
+  EXPECT_EQ(std::count(scratch.begin(), scratch.end(), 0), 65536);
+}
+
+TEST_F(FireTest, InitPlacesTheStrip) {
+  FireStrip strip;
+  strip.Init(Fire(), 43, 186, 234, 64);
+  EXPECT_EQ(strip.Top, 122);
+  EXPECT_EQ(strip.Base, Fire() + 43 + 320 * 186);
+}
+
+TEST_F(FireTest, SeedingHotMiddleAndColdBands) {
+  struct Case {
+    int16_t width;
+    int edge;
+  };
+  for (const Case& c : {Case{234, 14}, Case{104, 6}, Case{15, 0}, Case{1, 0}}) {
+    std::fill(fire.begin(), fire.end(), Marker);
+    FireStrip strip;
+    strip.Init(Fire(), 43, 186, c.width, 64);
+    strip.SeedBottomRow(random);
+    for (int i = 0; i <= c.width; ++i) {
+      const bool hot = i >= c.edge && i <= c.width - c.edge;
+      if (hot) {
+        EXPECT_GE(strip.Base[i], 220) << c.width << ": " << i;
+        EXPECT_LE(strip.Base[i], 223) << c.width << ": " << i;
+      } else {
+        EXPECT_EQ(strip.Base[i], 204) << c.width << ": " << i;
+      }
+    }
+    EXPECT_EQ(strip.Base[-1], Marker);
+    EXPECT_EQ(strip.Base[c.width + 1], Marker);
+  }
+}
+
+// Hand-worked passes over a row holding one hot cell at column 101 (offset 3301, low byte 229).
+struct PassCase {
+  uint8_t heat;
+  uint16_t seed;
+  int landsAt;  // column of row 9 written with the passed heat; -1: none
+  uint8_t passed;
+};
+
+TEST_F(FireTest, OneHotCellRisesWithItsDrift) {
+  for (const PassCase& c : {PassCase{211, 0, -1, 0},
+                            PassCase{212, 0, 102, 212},     // v 17: odd, heat passes, drifts right
+                            PassCase{212, 1, 101, 211},     // v 16: even, cools by 1, straight up
+                            PassCase{212, 3, 100, 212}}) {  // v 18: even, r 0, up-left
+    std::fill(fire.begin(), fire.end(), 204);
+    for (int x = 95; x < 115; ++x) At(fire, x, 9) = Marker;
+    At(fire, 101, 10) = c.heat;
+    FireStrip::PropagateRow(Fire(), 100, 10, 8, c.seed);
+    for (int x = 95; x < 115; ++x) {
+      uint8_t expected = Marker;
+      if (x >= 100 && x < 108) expected = 204;  // cold cells examined
+      if (c.heat >= 212 && (x == 101 || x == 102))
+        expected = Marker;  // hot cell and the skipped one
+      if (x == c.landsAt) expected = c.passed;
+      EXPECT_EQ(At(fire, x, 9), expected) << int{c.heat} << "/" << c.seed << " x " << x;
+    }
+  }
+}
+
+TEST_F(FireTest, PassLeavesColdEndsAndHotCellsEndTheBudget) {
+  std::fill(fire.begin(), fire.end(), 204);
+  for (int x = 90; x < 120; ++x) {
+    At(fire, x, 10) = 223;
+    At(fire, x, 9) = Marker;
+  }
+  FireStrip::PropagateRow(Fire(), 100, 10, 9, 0);
+  EXPECT_EQ(At(fire, 100, 10), 204);
+  EXPECT_EQ(At(fire, 109, 10), 204);
+  EXPECT_EQ(At(fire, 99, 10), 223);
+  EXPECT_EQ(At(fire, 110, 10), 223);
+  // Cold first cell, then hot cells at 101, 103, 105, 107 (budget 8, 6, 4, 2): every write of
+  // the pass lands within columns 100..108, and the heat stays in 221..223.
+  for (int x = 90; x < 120; ++x) {
+    const uint8_t v = At(fire, x, 9);
+    if (x < 100 || x > 108) {
+      EXPECT_EQ(v, Marker) << x;
+    } else if (v != Marker) {
+      EXPECT_TRUE(v == 204 ? x == 100 : v >= 221 && v <= 223) << x << ": " << int{v};
+    }
+  }
+}
+
+TEST_F(FireTest, TransferHeatCopiesOnlyWarmCells) {
+  std::fill(fire.begin(), fire.end(), 223);
+  std::fill(scratch.begin(), scratch.end(), 7);
+  const uint8_t row[] = {204, 210, 0, 223, 205, 204};
+  for (int i = 0; i < 6; ++i) At(fire, 20 + i, 30) = row[i];
+  TransferHeat(20, 30, 6, 1, fire.data(), scratch.data());
+  const uint8_t expected[] = {7, 210, 7, 223, 205, 7};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(At(scratch, 20 + i, 30), expected[i]) << i;
+  EXPECT_EQ(At(scratch, 19, 30), 7);
+  EXPECT_EQ(At(scratch, 26, 30), 7);
+  EXPECT_EQ(At(scratch, 20, 31), 7);
+}
+
+TEST_F(FireTest, FlamesStayInsideTheStrip) {
+  FireStrip strip;
+  strip.Init(Fire(), 43, 186, 234, 64);  // the largest strip of the show
+  for (int frame = 0; frame < 80; ++frame) strip.Update(screens, random);
+  int drawn = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const uint8_t heat = At(fire, x, y);
+      ASSERT_TRUE(heat == 204 || (heat >= 210 && heat <= 223)) << x << "," << y;
+      // Heat reaches one column either side and the row above the strip, never further.
+      const bool reach = x >= 42 && x <= 278 && y >= 121 && y <= 186;
+      ASSERT_TRUE(reach || heat == 204) << x << "," << y;
+      const uint8_t pixel = At(scratch, x, y);
+      const bool inStrip = x >= 43 && x <= 277 && y >= 122 && y <= 186;
+      // Cold cells leave the target alone, so earlier frames' flames stay until a redraw.
+      ASSERT_TRUE(inStrip || pixel == 0) << x << "," << y;
+      ASSERT_TRUE(!inStrip || heat == 204 || pixel == heat) << x << "," << y;
+      drawn += pixel != 0 && y < 180;
+    }
+  }
+  EXPECT_GT(drawn, 0);  // flames rise above the seeded row
+}
+
+}  // namespace
+}  // namespace quillex::testing

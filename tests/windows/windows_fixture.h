@@ -1,0 +1,52 @@
+// A desktop on four fresh 64 KB buffers, synthetic colour tables and a fake PC for the pointer.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "support/fake_platform.h"
+#include "windows/desktop.h"
+
+namespace quillex::testing {
+
+inline constexpr uint8_t FillLevel = 15;  // grey level of the window fill in the show
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  WindowsTest() {
+    screens.Background = background.data();
+    screens.Scratch = scratch.data();
+    screens.FireBuffer = fire.data();
+    screens.BackBuffer = back.data();
+    screens.VideoMemory = platform.VideoMemory();
+    screens.DrawTarget.store(screens.Scratch);
+    for (int i = 0; i < 256; ++i) tables.GreyLevel[i] = static_cast<uint8_t>(i & 63);
+    tables.GreyLevel[226] = FillLevel;
+    // Distinct colours per level, so a drawn colour tells its level.
+    for (int level = 0; level < 64; ++level) {
+      tables.GreyToIndex[level] = static_cast<uint8_t>(100 + level);
+    }
+    random.Seed(12345);
+    pointer.PosX = -100;  // far from every close box
+    pointer.PosY = -100;
+  }
+
+  uint8_t& At(std::vector<uint8_t>& buffer, int x, int y) { return buffer[PixelOffset(x, y)]; }
+
+  std::vector<uint8_t> background = std::vector<uint8_t>(65536, 1);
+  std::vector<uint8_t> scratch = std::vector<uint8_t>(65536, 0);
+  std::vector<uint8_t> fire = std::vector<uint8_t>(65536, 204);
+  std::vector<uint8_t> back = std::vector<uint8_t>(65536, 0);
+  FakePlatform platform;
+  Screens screens;
+  ColourTables tables;
+  Distortion distortion;
+  std::atomic<uint16_t> ticks{100};
+  RandomSource random;
+  Pointer pointer{platform, screens};
+  Desktop desktop{screens, tables, distortion, ticks, random, pointer};
+};
+
+}  // namespace quillex::testing
