@@ -1,4 +1,27 @@
-# Placeholder until the asset compiler lands: zeroed carried data.
+# Carried data: quillex-assetc compiles assets/ into one generated source at build time and
+# refuses any asset that breaks its rule, which stops the build.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${CMAKE_BINARY_DIR}/tools)
-add_library(quillex_carried STATIC src/carried/placeholder.cpp)
+
+# Globbed so that an asset added later (or removed) re-runs the configure step.
+file(GLOB quillex_asset_files CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/assets/*.png ${PROJECT_SOURCE_DIR}/assets/*.txt)
+set(quillex_carried_source ${CMAKE_BINARY_DIR}/generated/carried_data.cpp)
+add_custom_command(
+  OUTPUT ${quillex_carried_source}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND quillex-assetc ${PROJECT_SOURCE_DIR}/assets ${quillex_carried_source}
+  DEPENDS quillex-assetc ${quillex_asset_files}
+  COMMENT "Compiling assets/ into the carried data"
+  VERBATIM)
+add_library(quillex_carried STATIC ${quillex_carried_source})
 target_include_directories(quillex_carried PUBLIC src)
+
+# The carried-data tests run the compiler on broken copies of the assets.
+function(quillex_wire_carried_tests)
+  if(TARGET test_carried)
+    target_compile_definitions(test_carried PRIVATE
+      QUILLEX_ASSETC="$<TARGET_FILE:quillex-assetc>")
+    add_dependencies(test_carried quillex-assetc)
+  endif()
+endfunction()
+cmake_language(DEFER CALL quillex_wire_carried_tests)
