@@ -1,0 +1,274 @@
+#include "imaging/distortion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "carried/carried.h"
+#include "gfx/sprite.h"
+
+namespace quillex {
+namespace {
+
+std::vector<uint8_t> MakeSprite(int w, int h, uint8_t fill) {
+  std::vector<uint8_t> sprite(SpriteHeaderBytes + w * h, fill);
+  SetSpriteSize(sprite.data(), static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+  return sprite;
+}
+
+bool SineTableIsHere() {
+  return carried::SineTable[90] == 127;
+}
+
+TEST(Distortion, SineOfAnyAngle) {
+  if (!SineTableIsHere()) GTEST_SKIP() << "sine table not compiled in yet";
+  const std::pair<int16_t, int16_t> cases[] = {
+      {0, 0},   {30, 63},   {90, 127},  {150, 63},   {180, 0},    {210, -63},    {270, -127},
+      {360, 0}, {450, 127}, {-30, -63}, {-90, -127}, {32767, 15}, {-32767, -15},
+  };
+  for (const auto& [angle, value] : cases) EXPECT_EQ(Sine(angle), value) << angle;
+}
+
+TEST(Distortion, WaveOnTheFlag) {
+  if (!SineTableIsHere()) GTEST_SKIP() << "sine table not compiled in yet";
+  const std::vector<uint8_t> flag = MakeSprite(52, 28, 0);
+  struct Case {
+    uint16_t ticks;
+    int bottomShift, rightOffset;
+  };
+  // At 89 the rightmost column's sine is -127: -127 / 48 = -2 and -127 * 64 / 2496 = -3,
+  // both truncated toward zero.
+  for (const Case& c : {Case{269, 2, 960}, Case{89, -2, -960}}) {
+    Distortion tables;
+    const std::atomic<uint16_t> ticks{c.ticks};
+    MakeWave(tables, ticks, flag.data());
+    EXPECT_EQ(tables.RowShift[1], c.bottomShift) << c.ticks;
+    EXPECT_EQ(tables.ColumnOffset[1], c.rightOffset) << c.ticks;
+  }
+  for (int t = 0; t < 720; ++t) {
+    Distortion tables;
+    const std::atomic<uint16_t> ticks{static_cast<uint16_t>(t)};
+    MakeWave(tables, ticks, flag.data());
+    for (int k = 46; k <= 52; ++k) ASSERT_EQ(tables.ColumnOffset[k], 0) << t << " " << k;
+    for (int k = 1; k <= 28; ++k) ASSERT_LE(std::abs(tables.RowShift[k]), 2);
+    for (int k = 1; k <= 52; ++k) ASSERT_LE(std::abs(tables.ColumnOffset[k]), 960);
+    EXPECT_EQ(tables.RowShift[29], 0);
+    EXPECT_EQ(tables.ColumnOffset[53], 0);
+  }
+}
+
+TEST(Distortion, CountedModeRunsAFixedCycle) {
+  Distortion tables;
+  tables.JitterMode = 97;
+  RandomSource random;
+  random.Seed(7);
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    for (int c = 0; c < 97; ++c) {
+      const int expected = c < 24 ? -1 : c < 73 ? 0 : 1;
+      ASSERT_EQ(JitterStep(tables, random, 2), expected) << cycle << " " << c;
+    }
+  }
+  EXPECT_EQ(tables.JitterCounter, 194);
+  EXPECT_EQ(random.State(), 7u);  // the counted mode draws nothing
+}
+
+TEST(Distortion, DrawnModeStepsAndResetsTheCounter) {
+  Distortion tables;
+  tables.JitterCounter = 50;
+  RandomSource random;
+  random.Seed(3);
+  int seen[3] = {};
+  for (int n = 0; n < 3000; ++n) {
+    RandomSource next;
+    next.Seed(random.State());
+    next.Random(5);
+    const int step = JitterStep(tables, random, 2);
+    ASSERT_EQ(random.State(), next.State());  // one draw a step
+    ASSERT_GE(step, -1);
+    ASSERT_LE(step, 1);
+    ++seen[step + 1];
+  }
+  EXPECT_EQ(tables.JitterCounter, 0);
+  EXPECT_EQ(tables.JitterMode, 5);
+  EXPECT_NEAR(seen[0], 600, 120);
+  EXPECT_NEAR(seen[1], 1800, 150);
+  EXPECT_NEAR(seen[2], 600, 120);
+}
+
+TEST(Distortion, FirstEntryMayDrawANewMode) {
+  // Random(30) first; only when it is 0 does Random(2) pick the mode, before the step's draw.
+  int switches = 0;
+  for (uint32_t seed = 0; seed < 600; ++seed) {
+    RandomSource random, expected;
+    random.Seed(seed);
+    expected.Seed(seed);
+    Distortion tables;
+    tables.JitterMode = 97;
+    JitterStep(tables, random, 1);
+    uint8_t mode = 97;
+    if (expected.Random(30) == 0) {
+      mode = JitterModes[expected.Random(2)];
+      ++switches;
+    }
+    if (mode == 5) expected.Random(5);
+    ASSERT_EQ(tables.JitterMode, mode) << seed;
+    ASSERT_EQ(random.State(), expected.State()) << seed;
+  }
+  EXPECT_GT(switches, 5);
+}
+
+TEST(Distortion, JitterWalkStaysBounded) {
+  const std::vector<uint8_t> picture = MakeSprite(229, 161, 0);
+  Distortion tables;
+  RandomSource random;
+  random.Seed(2024);
+  MakeJitter(tables, random, picture.data());
+  EXPECT_LE(std::abs(tables.RowShift[1]), 1);
+  for (int frame = 0; frame < 400; ++frame) {
+    const Distortion before = tables;
+    MakeJitter(tables, random, picture.data());
+    ASSERT_EQ(tables.RowShift[0], 0);
+    ASSERT_EQ(tables.ColumnRows[0], 0);
+    for (int k = 1; k < 200; ++k) {
+      ASSERT_LE(std::abs(tables.RowShift[k] - before.RowShift[k]), 2) << k;
+      ASSERT_LE(std::abs(tables.RowShift[k]), k) << k;
+      if (k > 161) {
+        ASSERT_EQ(tables.RowShift[k], 0);
+      }
+    }
+    for (int k = 1; k < 320; ++k) {
+      ASSERT_LE(std::abs(tables.ColumnRows[k] - before.ColumnRows[k]), 2) << k;
+      ASSERT_LE(std::abs(tables.ColumnRows[k]), k) << k;
+      ASSERT_EQ(tables.ColumnOffset[k], 320 * tables.ColumnRows[k]) << k;
+      if (k > 229) {
+        ASSERT_EQ(tables.ColumnRows[k], 0);
+      }
+    }
+  }
+}
+
+struct Placed {
+  int x, y;
+  uint8_t value;
+};
+
+TEST(Distortion, DrawDistortedPlacesAndDoublesPixels) {
+  std::vector<uint8_t> screen(65536, 0);
+  const std::vector<uint8_t> picture = MakeSprite(229, 161, 9);
+  Distortion zero;
+  DrawDistorted(zero, 160, 106, picture.data(), screen.data());
+  EXPECT_EQ(screen[46 + 320 * 26], 9);
+  EXPECT_EQ(screen[45 + 320 * 26], 0);
+  EXPECT_EQ(screen[46 + 320 * 25], 0);
+  EXPECT_EQ(screen[275 + 320 * 186], 9);  // the doubled pixel at the run's end
+  EXPECT_EQ(screen[276 + 320 * 186], 0);
+  EXPECT_EQ(screen[46 + 320 * 187], 0);
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), 9), 230 * 161);
+
+  // 4 x 3 around (10, 10): top-left (8, 9).
+  std::vector<uint8_t> small = MakeSprite(4, 3, 0);
+  const uint8_t pixels[12] = {1, 2, 255, 3, 4, 255, 255, 5, 6, 7, 8, 255};
+  std::copy(std::begin(pixels), std::end(pixels), SpritePixels(small.data()));
+  struct Case {
+    const char* name;
+    int rowShift[4];    // RowShift[0..3]
+    int columnRows[5];  // ColumnOffset[0..4] / 320
+    std::vector<Placed> placed;
+  };
+  const Case cases[] = {
+      {"zero tables",
+       {0, 0, 0, 0},
+       {0, 0, 0, 0, 0},
+       {{8, 9, 1},
+        {9, 9, 2},
+        {10, 9, 2},
+        {11, 9, 3},
+        {12, 9, 3},
+        {8, 10, 4},
+        {9, 10, 4},
+        {10, 10, 0},
+        {11, 10, 5},
+        {12, 10, 5},
+        {8, 11, 6},
+        {9, 11, 7},
+        {10, 11, 8},
+        {11, 11, 8},
+        {12, 11, 0}}},
+      {"top row shifted right, left column down a row",
+       {0, 0, 0, 2},
+       {0, 0, 0, 0, 1},
+       {{10, 10, 1},
+        {11, 10, 5},
+        {12, 10, 5},
+        {11, 9, 2},
+        {12, 9, 2},
+        {13, 9, 3},
+        {14, 9, 3},
+        {8, 11, 4},
+        {9, 11, 7},
+        {10, 11, 8},
+        {11, 11, 8},
+        {8, 12, 6},
+        {9, 12, 6},
+        {8, 9, 0},
+        {9, 9, 0},
+        {10, 9, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::fill(screen.begin(), screen.end(), 0);
+    Distortion tables;
+    for (int k = 0; k < 4; ++k) tables.RowShift[k] = static_cast<int8_t>(c.rowShift[k]);
+    for (int k = 0; k < 5; ++k)
+      tables.ColumnOffset[k] = static_cast<int16_t>(320 * c.columnRows[k]);
+    DrawDistorted(tables, 10, 10, small.data(), screen.data());
+    for (const Placed& p : c.placed) {
+      EXPECT_EQ(screen[p.x + 320 * p.y], p.value) << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST(Distortion, DrawDistortedWrapsAroundTheBlock) {
+  std::vector<uint8_t> screen(65536, 0);
+  std::vector<uint8_t> sprite = MakeSprite(3, 3, 4);
+  Distortion tables;
+  DrawDistorted(tables, 0, 0, sprite.data(), screen.data());  // top-left (-1, -1)
+  EXPECT_EQ(screen[65536 - 321], 4);
+  EXPECT_EQ(screen[65535], 4);  // (-1, 0)
+  EXPECT_EQ(screen[0], 4);
+  EXPECT_EQ(screen[2], 4);  // the copy of (1, 0)
+  EXPECT_EQ(screen[3], 0);
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), 4), 12);
+}
+
+TEST(Distortion, FlagStaysInsideTheRestoredCorner) {
+  if (!SineTableIsHere()) GTEST_SKIP() << "sine table not compiled in yet";
+  const std::vector<uint8_t> flag = MakeSprite(52, 28, 1);
+  std::vector<uint8_t> screen(65536, 0);
+  for (int t = 0; t < 720; ++t) {
+    Distortion tables;
+    const std::atomic<uint16_t> ticks{static_cast<uint16_t>(t)};
+    MakeWave(tables, ticks, flag.data());
+    DrawDistorted(tables, 31, 153, flag.data(), screen.data());
+  }
+  int minX = 320, maxX = -1, minY = 200, maxY = -1;
+  for (int o = 0; o < 65536; ++o) {
+    if (screen[o] == 0) continue;
+    ASSERT_LT(o, 64000);
+    minX = std::min(minX, o % 320);
+    maxX = std::max(maxX, o % 320);
+    minY = std::min(minY, o / 320);
+    maxY = std::max(maxY, o / 320);
+  }
+  EXPECT_EQ(minX, 3);
+  EXPECT_EQ(maxX, 59);
+  EXPECT_EQ(minY, 136);
+  EXPECT_EQ(maxY, 169);
+}
+
+}  // namespace
+}  // namespace quillex
