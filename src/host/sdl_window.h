@@ -1,10 +1,12 @@
 // The interactive window: runs on the main thread and shows what the show thread publishes.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -27,11 +29,15 @@ class PictureMailbox {
   void Publish(const Picture& picture);  // bumps the serial
   // Copies the picture into out when its serial is newer than serial, and updates serial.
   bool TakeIfNewer(Picture& out, uint64_t& serial) const;
+  // Called after every Publish, on the publishing thread (the window uses it to wake up).
+  // Empty to stop. Callers other than SdlWindow need not use it.
+  void SetWaker(std::function<void()> waker);
 
  private:
   mutable std::mutex mutex_;
   Picture picture_{};
   uint64_t serial_ = 0;
+  std::function<void()> waker_;
 };
 
 // Called on the window thread.
@@ -56,6 +62,7 @@ class SdlWindow {
   void Close();
 
  private:
+  void Show(const Picture& picture);
   void Present();
   void ToggleFullscreen();
 
@@ -63,6 +70,10 @@ class SdlWindow {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool sdlStarted_ = false;
+  uint32_t wakeEvent_ = 0;
+  std::atomic<bool> wakePending_{false};
+  bool rightHeld_ = false;
+  std::vector<uint8_t> memory_, rgb_;  // the scan-out's input and output
 };
 
 }  // namespace quillex::host

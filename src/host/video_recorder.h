@@ -14,8 +14,8 @@ class VideoRecorder {
   VideoRecorder& operator=(const VideoRecorder&) = delete;
   ~VideoRecorder();  // an unclosed recording is abandoned and its partial file removed
 
-  // Empty when the file name's extension names a container we can fill (mp4, m4v, mov, mkv,
-  // avi, webm); otherwise one line saying why.
+  // Empty when the file name's extension names a container for H.264 (mp4, m4v, mov, mkv);
+  // otherwise one line saying why. (WebM's encoders cannot keep up with a whole show.)
   static std::string CheckPath(const std::string& path);
   // Starts ffmpeg writing to the partial name of path. False when it cannot be started.
   bool Open(const std::string& path);
