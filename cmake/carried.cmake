@@ -21,6 +21,7 @@ function(quillex_wire_carried_tests)
   if(TARGET test_carried)
     target_compile_definitions(test_carried PRIVATE
       QUILLEX_ASSETC="$<TARGET_FILE:quillex-assetc>")
+    target_link_libraries(test_carried PRIVATE quillex_indexed_png)
     add_dependencies(test_carried quillex-assetc)
   endif()
 endfunction()
