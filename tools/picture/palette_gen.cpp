@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(f,
                "# The show's palette: index, then red, green, blue as 6-bit DAC values.\n"
-               "# 0..203 picture colours (made by tools/art/palette_gen.cpp), 204..223 fire,\n"
+               "# 0..203 picture colours (made by tools/picture/palette_gen.cpp), 204..223 fire,\n"
                "# 224..255 interface colours.\n");
   for (int i = 0; i < 256; ++i) {
     const Rgb& c = pal[static_cast<size_t>(i)];
