@@ -1,0 +1,126 @@
+#include "host/interactive_runner.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "host/machine_setup.h"
+#include "host/sdl_window.h"
+#include "pc/host_clock.h"
+#include "pc/small_pc.h"
+#include "pc/virtual_clock.h"
+#include "show/show.h"
+
+namespace quillex::host {
+
+namespace {
+
+constexpr uint8_t EscMakeCode = 0x01;
+
+// Without a display the show still runs, on a PC without a VGA, and says so itself.
+int RunWithoutDisplay(const Options& options) {
+  Options noVga = options;
+  noVga.displayEga = true;
+  pc::VirtualClock clock;
+  pc::SmallPc pc(MachineFromOptions(noVga), clock);
+  auto show = std::make_unique<Show>(pc);
+  const int code = show->Run();
+  std::fwrite(pc.console.data(), 1, pc.console.size(), stdout);
+  return code;
+}
+
+// Publishes what the monitor shows when it changed since the last time.
+class Publisher {
+ public:
+  Publisher(pc::SmallPc& pc, PictureMailbox& mailbox) : pc_(pc), mailbox_(mailbox) {}
+
+  void PublishIfChanged() {
+    const bool text = pc_.vga.TextMode();
+    const uint8_t scan = pc_.vga.MaxScanLine();
+    if (published_ && text == last_.textMode && scan == last_.maxScanLine &&
+        std::memcmp(last_.pixels.data(), pc_.vga.memory.data(), last_.pixels.size()) == 0 &&
+        std::memcmp(last_.dac6.data(), pc_.vga.dac.data(), last_.dac6.size()) == 0) {
+      return;
+    }
+    std::memcpy(last_.pixels.data(), pc_.vga.memory.data(), last_.pixels.size());
+    std::memcpy(last_.dac6.data(), pc_.vga.dac.data(), last_.dac6.size());
+    last_.maxScanLine = scan;
+    last_.textMode = text;
+    published_ = true;
+    mailbox_.Publish(last_);
+  }
+
+ private:
+  pc::SmallPc& pc_;
+  PictureMailbox& mailbox_;
+  Picture last_{};
+  bool published_ = false;
+};
+
+void BlockInterruptSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGRTMIN);
+  sigaddset(&set, SIGRTMIN + 1);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+}  // namespace
+
+int RunInteractive(const Options& options) {
+  // Only the show's thread takes the interrupt signals; every other thread, SDL's included,
+  // inherits this mask.
+  BlockInterruptSignals();
+  SdlWindow window;
+  if (const std::string why = window.Open(options.scale, options.fullscreen); !why.empty()) {
+    return RunWithoutDisplay(options);
+  }
+  Options withMouse = options;
+  withMouse.mouse = true;
+  pc::HostClock clock;
+  pc::SmallPc pc(MachineFromOptions(withMouse), clock);
+  auto show = std::make_unique<Show>(pc);
+  PictureMailbox mailbox;
+  Publisher publisher(pc, mailbox);
+  clock.onIdle = [&publisher] { publisher.PublishIfChanged(); };
+
+  std::atomic<bool> finished{false};
+  int code = 0;
+  std::thread showThread([&] {
+    clock.Start();
+    code = show->Run();
+    clock.Stop();
+    publisher.PublishIfChanged();
+    finished.store(true);
+  });
+
+  WindowEvents events;
+  events.key = [&](uint8_t scanCode) {
+    pc.PressKeyByte(scanCode);
+    clock.Kick();
+  };
+  events.rightButton = [&](bool held) {
+    if (held) {
+      pc.mouseButtons.fetch_or(2);
+    } else {
+      pc.mouseButtons.fetch_and(static_cast<uint16_t>(~2u));
+    }
+  };
+  events.closeRequested = [&] {
+    // The viewer is gone: the show is asked to stop as by Esc and runs its ending at once.
+    pc.PressKeyByte(EscMakeCode);
+    clock.FastForward();
+    clock.Kick();
+  };
+  window.Run(mailbox, events, [&] { return finished.load(); });
+  showThread.join();
+  window.Close();
+  std::fwrite(pc.console.data(), 1, pc.console.size(), stdout);
+  return code;
+}
+
+}  // namespace quillex::host

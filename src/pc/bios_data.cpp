@@ -1,0 +1,22 @@
+#include "pc/bios_data.h"
+
+namespace quillex::pc {
+
+uint32_t BiosData::TickCount() const {
+  const auto word = [this](int at) { return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  return word(bda::TickCountLow) | (word(bda::TickCountHigh) << 16);
+}
+
+void BiosData::SetTickCount(uint32_t ticks) {
+  for (int i = 0; i < 4; ++i) {
+    bytes[bda::TickCountLow + i] = static_cast<uint8_t>(ticks >> (8 * i));
+  }
+}
+
+void BiosData::SetTimeOfDay(const DosTime& time) {
+  const uint64_t hundredths =
+      ((time.hour * 60ull + time.minute) * 60ull + time.second) * 100ull + time.hundredths;
+  SetTickCount(static_cast<uint32_t>(hundredths * 1193182ull / (65536ull * 100ull)));
+}
+
+}  // namespace quillex::pc

@@ -1,0 +1,150 @@
+#include "pc/host_clock.h"
+
+#include <linux/futex.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "pc/small_pc.h"
+
+namespace quillex::pc {
+
+namespace {
+
+HostClock* theClock = nullptr;  // the signal handler's way back
+
+int TimerSignal() { return SIGRTMIN; }
+int KickSignal() { return SIGRTMIN + 1; }
+
+PcTime ToPcTime(const timespec& t) {
+  return static_cast<PcTime>(t.tv_sec) * PitHz +
+         static_cast<PcTime>(t.tv_nsec) * PitHz / 1'000'000'000;
+}
+
+timespec FromPcTime(PcTime t) {
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(t / PitHz);
+  ts.tv_nsec = static_cast<long>((t % PitHz) * 1'000'000'000 / PitHz);
+  return ts;
+}
+
+}  // namespace
+
+HostClock::HostClock() { clock_gettime(CLOCK_MONOTONIC, &epoch_); }
+
+HostClock::~HostClock() { Stop(); }
+
+PcTime HostClock::Now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  timespec delta{now.tv_sec - epoch_.tv_sec, now.tv_nsec - epoch_.tv_nsec};
+  if (delta.tv_nsec < 0) {
+    delta.tv_nsec += 1'000'000'000;
+    delta.tv_sec -= 1;
+  }
+  return ToPcTime(delta);
+}
+
+void HostClock::OnSignal(int signal) {
+  const int savedErrno = errno;
+  HostClock* clock = theClock;
+  if (clock != nullptr && clock->pc_ != nullptr) {
+    if (signal == TimerSignal()) clock->pc_->interrupts.Raise(0);
+    clock->pc_->interrupts.DeliverPending();
+  }
+  errno = savedErrno;
+}
+
+void HostClock::Start() {
+  theClock = this;
+  threadId_ = static_cast<int>(syscall(SYS_gettid));
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = &HostClock::OnSignal;
+  sigemptyset(&action.sa_mask);
+  // Neither signal may interrupt the other's handler: one interrupt controller.
+  sigaddset(&action.sa_mask, TimerSignal());
+  sigaddset(&action.sa_mask, KickSignal());
+  action.sa_flags = SA_RESTART;
+  sigaction(TimerSignal(), &action, nullptr);
+  sigaction(KickSignal(), &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, TimerSignal());
+  sigaddset(&set, KickSignal());
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+
+  sigevent event;
+  std::memset(&event, 0, sizeof event);
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = TimerSignal();
+  event._sigev_un._tid = threadId_;
+  timerCreated_ = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+  ArmTimer();
+}
+
+void HostClock::Stop() {
+  if (timerCreated_) {
+    timer_delete(timer_);
+    timerCreated_ = false;
+  }
+  if (theClock == this) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, TimerSignal());
+    sigaddset(&set, KickSignal());
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    theClock = nullptr;
+  }
+}
+
+void HostClock::ArmTimer() {
+  if (!timerCreated_ || pc_ == nullptr) return;
+  // The PIT's phase starts when its reload was written, which is now.
+  const PcTime period = pc_->pit.Reload();
+  itimerspec spec;
+  spec.it_interval = FromPcTime(period);
+  spec.it_value = FromPcTime(period);
+  timer_settime(timer_, 0, &spec, nullptr);
+}
+
+void HostClock::TimerRateChanged() { ArmTimer(); }
+
+void HostClock::Kick() {
+  if (threadId_ != 0) syscall(SYS_tgkill, getpid(), threadId_, KickSignal());
+}
+
+bool HostClock::InRetrace() {
+  if (fastForward_.load()) {
+    fastRetrace_ = !fastRetrace_;
+    return fastRetrace_;
+  }
+  return pc::InRetrace(Now());
+}
+
+void HostClock::Idle() {
+  if (onIdle) onIdle();
+  if (fastForward_.load()) {
+    pc_->interrupts.Raise(0);
+    pc_->interrupts.DeliverPending();
+    return;
+  }
+  std::atomic<uint32_t>& delivered = pc_->interrupts.delivered;
+  const uint32_t current = delivered.load();
+  if (current != lastSeen_) {
+    // Something happened since the last wait ended: let the caller look first.
+    lastSeen_ = current;
+    return;
+  }
+  const PcTime now = Now();
+  const timespec timeout = FromPcTime(NextRetraceStart(now) - now);
+  // Sleeps only while nothing was delivered; a signal ends the sleep early.
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&delivered), FUTEX_WAIT_PRIVATE, current,
+          &timeout, nullptr, 0);
+  lastSeen_ = delivered.load();
+}
+
+}  // namespace quillex::pc

@@ -1,0 +1,34 @@
+#include "pc/virtual_clock.h"
+
+#include <algorithm>
+
+#include "pc/small_pc.h"
+
+namespace quillex::pc {
+
+PcTime VirtualClock::NextEvent() const {
+  const PcTime retraceStart = NextRetraceStart(now_);
+  // The retrace ends RetraceLength after it starts; waiting for its end matters to nobody, but
+  // the status bit must be seen to drop, so the end is an event too.
+  const PcTime retraceEnd = NextRetraceStart(now_ - RetraceLength) + RetraceLength;
+  return std::min({pc_->pit.NextInterrupt(now_), retraceStart,
+                   retraceEnd > now_ ? retraceEnd : retraceStart + RetraceLength});
+}
+
+void VirtualClock::AdvanceTo(PcTime t) {
+  while (now_ < t) {
+    const PcTime next = std::min(NextEvent(), t);
+    const bool tick = pc_->pit.NextInterrupt(now_) == next;
+    const bool retrace = NextRetraceStart(now_) == next;
+    now_ = next;
+    if (tick) pc_->interrupts.Raise(0);
+    if (retrace && onRetrace) onRetrace();
+  }
+}
+
+void VirtualClock::Idle() {
+  AdvanceTo(NextEvent());
+  pc_->interrupts.DeliverPending();
+}
+
+}  // namespace quillex::pc

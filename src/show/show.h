@@ -1,0 +1,102 @@
+// The show: owns every piece of its state and runs the program from start-up to exit.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "gfx/font.h"
+#include "gfx/scaling.h"
+#include "gfx/screens.h"
+#include "imaging/colour_tables.h"
+#include "imaging/distortion.h"
+#include "machine/palette.h"
+#include "machine/platform.h"
+#include "machine/random.h"
+#include "machine/tick_clock.h"
+#include "pointer/pointer.h"
+#include "windows/desktop.h"
+#include "windows/stopwatch.h"
+#include "windows/text_list.h"
+#include "windows/window.h"
+
+namespace quillex {
+
+class Show;
+
+// Lets a host watch the show run (trace, frames); the show itself writes nothing.
+class ShowObserver {
+ public:
+  virtual ~ShowObserver() = default;
+  // Once per pass of the frame loop, after the pointer's new target has been chosen. tick is
+  // Ticks at the pass's first timeline test.
+  virtual void FramePassed(const Show& show, uint16_t tick) = 0;
+};
+
+class Show {
+ public:
+  explicit Show(Platform& platform);
+  Show(const Show&) = delete;
+  Show& operator=(const Show&) = delete;
+
+  // The whole program. Returns the exit code, 0 on every path.
+  int Run();
+  void SetObserver(ShowObserver* observer) { observer_ = observer; }
+
+  // Steps of the run, public so tests can drive them one by one.
+  bool StartUp();
+  bool CheckMachine();
+  void SetUpVideo();
+  void SeedRandom();
+  void TakeBuffers();
+  void ClearDistortionTables();
+  void OpeningSequence();
+  void RunFrameLoop();
+  bool QuitRequested();
+  void ShutDown();
+  void CollapseScreen();
+  // Title and banner screens.
+  void DrawTitleCard();
+  void DrawBanner();
+  void DrawTiledBackground();
+  void FillNoise();
+  // The titles of the open windows, top first.
+  std::vector<const ShortString*> OpenWindowTitles() const;
+
+  Platform& platform;
+  RandomSource random;
+  PaletteControl palette;
+  TickClock clock;
+  Screens screens;
+  Pointer pointer;
+  Scaler scaler;
+  ColourTables tables;
+  Distortion distortion;
+  Desktop desktop;
+
+  StopwatchWindow ClockWindow;
+  Window CookingWindow;
+  Window ExpectedResultWindow;
+  Window SkeletonWindow;
+  Window CurrentStateWindow;
+  Window SuggestedServingWindow;
+  TextListWindow GreetingsWindow;
+  TextListWindow CreditsWindow;
+
+  uint8_t MousePresent = 0;
+  uint16_t LastTick = 0;
+  uint8_t* ScaledPicture = nullptr;
+
+  // The free memory above the program, taken paragraph by paragraph from Arena.
+  std::vector<uint8_t> memory;
+  uint32_t Arena = 0;
+  uint8_t* TakeParagraphs(uint32_t paragraphs);
+
+ private:
+  void RunTimeline();
+  void ChooseNewTarget();
+  void WaitForNextTick();
+
+  ShowObserver* observer_ = nullptr;
+  uint32_t arenaOffset_ = 0;  // where the first paragraph starts in memory
+};
+
+}  // namespace quillex
