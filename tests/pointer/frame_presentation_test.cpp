@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -101,8 +102,8 @@ TEST_F(FramePresentation, AfterShutDownTheScreenHoldsTheLastFrameExactly) {
     if (pointer.PointerArrived()) {
       pointer.SetTarget(static_cast<int16_t>(xs(rng)), static_cast<int16_t>(ys(rng)));
     }
-    back = Pattern(pass + 10);
-    frame = back;
+    frame = Pattern(pass + 10);
+    std::copy(frame.begin(), frame.end(), back.begin());  // BackBuffer stays where it is
     for (int tick = ticks(rng); tick > 0; --tick) platform.DeliverTick();
     for (int tick = ticks(rng); tick > 0; --tick) TickDuringStrip();
     platform.pendingTicks = ticks(rng);  // held off by the section that makes good owed steps
