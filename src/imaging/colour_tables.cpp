@@ -16,9 +16,9 @@ constexpr int CubeLevels = 32;
 struct Candidates {
   int count = 0;
   uint8_t index[256] = {};
-  int red[256] = {};
-  int green[256] = {};
-  int blue[256] = {};
+  uint8_t red[256] = {};
+  uint8_t green[256] = {};
+  uint8_t blue[256] = {};
 };
 
 bool IsGrey(int r, int g, int b) {
@@ -94,28 +94,43 @@ void GatherCandidates(const ColourTables& t, int redLevel, Candidates& list) {
   list.count = 256;
 }
 
-// Nearest candidate for every (green, blue) of one red level. A key is distance * 256 + index,
-// so its minimum is the nearest candidate and, among equally near ones, the lowest index: the
-// same choice as a walk in ascending order that replaces only on a strictly smaller distance.
-// Lanes run over blue so that the inner loop vectorises.
+// (v - 2B)^2 for a component v and every 5-bit level B.
+struct LevelSquares {
+  int16_t of[64][CubeLevels] = {};
+  constexpr LevelSquares() {
+    for (int v = 0; v < 64; ++v) {
+      for (int level = 0; level < CubeLevels; ++level) {
+        of[v][level] = static_cast<int16_t>((v - 2 * level) * (v - 2 * level));
+      }
+    }
+  }
+};
+constexpr LevelSquares Squares;
+
+// Nearest candidate for every (green, blue) of one red level: the walk in ascending order that
+// replaces only on a strictly smaller distance, so equally near candidates leave the lowest
+// index. Lanes run over blue so that the inner loop vectorises; no distance exceeds
+// 3 * 63^2 = 11,907, so 16 bits hold them.
 void FillRedLevel(const Candidates& list, int redLevel, uint8_t* cube) {
   for (int greenLevel = 0; greenLevel < CubeLevels; ++greenLevel) {
-    uint32_t best[CubeLevels];
-    std::fill(std::begin(best), std::end(best), UINT32_MAX);
+    int16_t bestDistance[CubeLevels];
+    int16_t bestIndex[CubeLevels] = {};
+    std::fill(std::begin(bestDistance), std::end(bestDistance), int16_t{32767});
     for (int c = 0; c < list.count; ++c) {
-      const int dr = list.red[c] - 2 * redLevel;
-      const int dg = list.green[c] - 2 * greenLevel;
-      const uint32_t base = static_cast<uint32_t>((dr * dr + dg * dg) << 8) | list.index[c];
-      const int blue = list.blue[c];
+      const int16_t partial = static_cast<int16_t>(Squares.of[list.red[c]][redLevel] +
+                                                   Squares.of[list.green[c]][greenLevel]);
+      const int16_t index = list.index[c];
+      const int16_t* blue = Squares.of[list.blue[c]];
       for (int blueLevel = 0; blueLevel < CubeLevels; ++blueLevel) {
-        const int db = blue - 2 * blueLevel;
-        const uint32_t key = base + static_cast<uint32_t>((db * db) << 8);
-        best[blueLevel] = std::min(best[blueLevel], key);
+        const int16_t distance = static_cast<int16_t>(partial + blue[blueLevel]);
+        const bool nearer = distance < bestDistance[blueLevel];
+        bestIndex[blueLevel] = nearer ? index : bestIndex[blueLevel];
+        bestDistance[blueLevel] = nearer ? distance : bestDistance[blueLevel];
       }
     }
     uint8_t* row = cube + redLevel * 1024 + greenLevel * 32;
     for (int blueLevel = 0; blueLevel < CubeLevels; ++blueLevel) {
-      row[blueLevel] = static_cast<uint8_t>(best[blueLevel] & 0xFF);
+      row[blueLevel] = static_cast<uint8_t>(bestIndex[blueLevel]);
     }
   }
 }
