@@ -65,8 +65,8 @@ constexpr float kLip = 0.07f;  // where the top shell meets the darker base
 
 // Grooves are cut only into a thin skin, so they read as seams, not as saws through the body.
 float Seams(Vec3 p, float shell) {
-  const float across = std::max(std::fabs(p.Y - kButtonLine) - 0.008f, 0.12f - p.Z);
-  const float middle = std::max(std::fabs(p.X) - 0.007f, kButtonLine - p.Y);
+  const float across = std::max(std::fabs(p.Y - kButtonLine) - 0.011f, 0.12f - p.Z);
+  const float middle = std::max(std::fabs(p.X) - 0.01f, kButtonLine - p.Y);
   const float lip = std::fabs(p.Z - kLip) - 0.005f;
   const float cut = std::min({across, std::max(middle, 0.1f - p.Z), lip});
   return std::max(cut, -shell - 0.012f);
