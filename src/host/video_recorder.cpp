@@ -79,6 +79,7 @@ bool VideoRecorder::Open(const std::string& path) {
   path_ = path;
   partial_ = PartialPath(path);
   failed_ = false;
+  frames_ = 0;
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -121,10 +122,16 @@ bool VideoRecorder::Open(const std::string& path) {
 void VideoRecorder::AddFrame(const uint8_t* rgb320x400) {
   if (pipe_ < 0 || failed_) return;
   if (!WriteAll(pipe_, rgb320x400, kFrameBytes)) failed_ = true;
+  ++frames_;
 }
 
 bool VideoRecorder::Close() {
   if (child_ < 0) return false;
+  if (frames_ == 0) {
+    // A show that ended before its first retrace still leaves a playable (black) video.
+    const std::vector<uint8_t> black(kFrameBytes, 0);
+    AddFrame(black.data());
+  }
   close(pipe_);
   pipe_ = -1;
   int status = 0;

@@ -21,7 +21,8 @@ class VideoRecorder {
   bool Open(const std::string& path);
   // One 320 x 400 RGB24 frame (ScanOut's output), at 70 frames per second.
   void AddFrame(const uint8_t* rgb320x400);
-  // Waits for ffmpeg and renames into place. False (and nothing left) on any failure.
+  // Waits for ffmpeg and renames into place (one black frame when none was added). False (and
+  // nothing left) on any failure.
   bool Close();
 
  private:
@@ -31,6 +32,7 @@ class VideoRecorder {
   int pipe_ = -1;
   std::string path_, partial_;
   bool failed_ = false;
+  long frames_ = 0;
 };
 
 }  // namespace quillex::host

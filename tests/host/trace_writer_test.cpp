@@ -1,0 +1,73 @@
+#include "host/trace_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host/temp_dir.h"
+
+namespace quillex::host {
+namespace {
+
+using testing::TempDir;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(TraceWriter, WritesTheExactLines) {
+  TempDir dir;
+  const std::string path = dir.Path("trace.jsonl");
+  TraceWriter trace;
+  ASSERT_TRUE(trace.Open(path));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"trace.partial.jsonl"});
+  trace.Frame(75, 8, 8, 123, 45, {"Clock"});
+  trace.Frame(76, -3, 0, 32767, -32768, {});
+  trace.Frame(77, 1, 2, 3, 4, {"Clock", "Cooking in Progress ..."});
+  trace.Crtc(1452, 9, 2);
+  trace.Exit(1510, 0, true, 0);
+  trace.Exit(65535, 255, false, 65535);
+  ASSERT_TRUE(trace.Close());
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"trace.jsonl"});
+  EXPECT_EQ(ReadAll(path),
+            "{\"event\":\"frame\",\"tick\":75,\"pointer\":[8,8],\"target\":[123,45],"
+            "\"windows\":[\"Clock\"]}\n"
+            "{\"event\":\"frame\",\"tick\":76,\"pointer\":[-3,0],\"target\":[32767,-32768],"
+            "\"windows\":[]}\n"
+            "{\"event\":\"frame\",\"tick\":77,\"pointer\":[1,2],\"target\":[3,4],"
+            "\"windows\":[\"Clock\",\"Cooking in Progress ...\"]}\n"
+            "{\"event\":\"crtc\",\"tick\":1452,\"index\":9,\"value\":2}\n"
+            "{\"event\":\"exit\",\"tick\":1510,\"code\":0,\"vectors_restored\":true,"
+            "\"pit_reload\":0}\n"
+            "{\"event\":\"exit\",\"tick\":65535,\"code\":255,\"vectors_restored\":false,"
+            "\"pit_reload\":65535}\n");
+}
+
+TEST(TraceWriter, EscapesTitles) {
+  EXPECT_EQ(JsonString("plain"), "\"plain\"");
+  EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(JsonString("\n\t\r\b\f"), "\"\\n\\t\\r\\b\\f\"");
+  EXPECT_EQ(JsonString(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\\u007f\"");
+}
+
+TEST(TraceWriter, UnfinishedOrUnopenableLeavesNothing) {
+  TempDir dir;
+  {
+    TraceWriter trace;
+    ASSERT_TRUE(trace.Open(dir.Path("t.jsonl")));
+    trace.Crtc(1, 9, 2);
+  }
+  EXPECT_TRUE(dir.Entries().empty());
+  TraceWriter trace;
+  EXPECT_FALSE(trace.Open(dir.Path("missing/t.jsonl")));
+  trace.Crtc(1, 9, 2);
+  EXPECT_FALSE(trace.Close());
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+}  // namespace
+}  // namespace quillex::host
