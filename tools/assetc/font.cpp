@@ -32,7 +32,11 @@ bool MayDescend(int code) {
 }
 
 std::string Describe(int code) {
-  return code == 127 ? "code 127" : "'" + std::string(1, static_cast<char>(code)) + "'";
+  if (code == 127) return "code 127";
+  std::string quoted = "'";
+  quoted += static_cast<char>(code);
+  quoted += '\'';
+  return quoted;
 }
 
 std::string Trimmed(const std::string& line) {

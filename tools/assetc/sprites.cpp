@@ -1,5 +1,6 @@
 // Pictures and sprites: indexed PNG files whose pixel values are palette indices.
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -16,7 +17,9 @@ bool Exists(const std::string& dir, const std::string& name) {
 }
 
 std::string At(int x, int y) {
-  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d, %d)", x, y);
+  return text;
 }
 
 // Refuses the first pixel whose colour the rule does not allow at its place.
