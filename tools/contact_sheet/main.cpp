@@ -108,7 +108,7 @@ void Pictures(Sheet& sheet) {
   sheet.Text(352, 80, Label, "Flag, pole, pointer");
   sheet.Sprite(357, 93, carried::FlagSprite);
   sheet.Sprite(355, 90, carried::PoleSprite);
-    sheet.Sprite(460, 104, carried::PointerSprite);
+  sheet.Sprite(460, 104, carried::PointerSprite);
   for (int j = 0; j < 13; ++j) {  // and four times as big
     for (int i = 0; i < 9; ++i) {
       const uint8_t p = carried::PointerSprite[4 + j * 9 + i];
