@@ -1,4 +1,5 @@
 // Writes the carried data as C++ definitions.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -24,10 +25,13 @@ void EmitArray(std::ostringstream& out, const char* type, const char* name, cons
 }
 
 void EmitSprite(std::ostringstream& out, const char* name, const SpriteData& sprite) {
-  std::vector<uint8_t> record = {
-      static_cast<uint8_t>(sprite.Width & 0xFF), static_cast<uint8_t>(sprite.Width >> 8),
-      static_cast<uint8_t>(sprite.Height & 0xFF), static_cast<uint8_t>(sprite.Height >> 8)};
-  record.insert(record.end(), sprite.Pixels.begin(), sprite.Pixels.end());
+  // Sized once, then filled: growing a 4-byte vector trips a false GCC 12 bounds warning.
+  std::vector<uint8_t> record(4 + sprite.Pixels.size());
+  record[0] = static_cast<uint8_t>(sprite.Width & 0xFF);
+  record[1] = static_cast<uint8_t>(sprite.Width >> 8);
+  record[2] = static_cast<uint8_t>(sprite.Height & 0xFF);
+  record[3] = static_cast<uint8_t>(sprite.Height >> 8);
+  std::copy(sprite.Pixels.begin(), sprite.Pixels.end(), record.begin() + 4);
   const std::string size =
       "4 + " + std::to_string(sprite.Width) + " * " + std::to_string(sprite.Height);
   EmitArray(out, "uint8_t", name, size.c_str(), record);
