@@ -1,0 +1,208 @@
+// The small PC's devices on their own: the interrupt controller, the keyboard queue, DOS time,
+// the VGA ports and the host clock's real interrupts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "pc/host_clock.h"
+#include "pc_rig.h"
+
+namespace quillex::pc::testing {
+namespace {
+
+// Handlers that record what they see; the context is the recorder.
+struct Recorder {
+  explicit Recorder(SmallPc* machine) : pc(machine) {}
+  SmallPc* pc;
+  std::vector<int> events;  // 0 timer, 1 keyboard; keyboard bytes as 0x100 + byte
+  int depth = 0, maxDepth = 0;
+  bool acknowledge = true;
+  bool raiseInside = false;  // the first timer handler raises both IRQs and sets the flag
+
+  void Install() {
+    pc->interrupts.vectors[8] = {&Timer, this};
+    pc->interrupts.vectors[9] = {&Keyboard, this};
+  }
+  static void Timer(void* context) {
+    auto& r = *static_cast<Recorder*>(context);
+    r.Enter();
+    r.events.push_back(0);
+    if (r.raiseInside) {
+      r.raiseInside = false;
+      r.pc->interrupts.Raise(0);
+      r.pc->interrupts.Raise(1);
+      r.pc->EnableInterrupts();  // as the palette upload does inside the tick
+    }
+    if (r.acknowledge) r.pc->OutByte(port::PicCommand, 0x20);
+    --r.depth;
+  }
+  static void Keyboard(void* context) {
+    auto& r = *static_cast<Recorder*>(context);
+    r.Enter();
+    r.events.push_back(0x100 + r.pc->InByte(port::KeyboardData));
+    r.pc->OutByte(port::PicCommand, 0x20);
+    --r.depth;
+  }
+  void Enter() { maxDepth = std::max(maxDepth, ++depth); }
+};
+
+TEST(InterruptController, NoFurtherInterruptBeforeEndOfInterrupt) {
+  PcRig rig;
+  Recorder r(&rig.pc);
+  r.Install();
+  r.acknowledge = false;
+  rig.pc.interrupts.Raise(0);
+  rig.pc.interrupts.DeliverPending();
+  rig.pc.interrupts.Raise(0);
+  rig.pc.interrupts.Raise(1);
+  rig.pc.interrupts.DeliverPending();
+  EXPECT_EQ(r.events, (std::vector<int>{0})) << "held back until EOI";
+  rig.pc.OutByte(port::PicCommand, 0x20);
+  r.acknowledge = true;
+  rig.pc.interrupts.DeliverPending();
+  // The timer outranks the keyboard.
+  EXPECT_EQ(r.events, (std::vector<int>{0, 0, 0x100}));
+}
+
+TEST(InterruptController, HandlerSettingTheFlagIsNotReentered) {
+  PcRig rig;
+  Recorder r(&rig.pc);
+  r.Install();
+  r.raiseInside = true;
+  rig.pc.interrupts.Raise(0);
+  rig.pc.interrupts.DeliverPending();
+  EXPECT_EQ(r.maxDepth, 1);
+  EXPECT_EQ(r.events, (std::vector<int>{0, 0, 0x100}));
+}
+
+TEST(InterruptController, PendingRequestDeliveredAtSti) {
+  PcRig rig;
+  Recorder r(&rig.pc);
+  r.Install();
+  rig.pc.DisableInterrupts();
+  rig.pc.interrupts.Raise(0);
+  rig.pc.interrupts.DeliverPending();
+  rig.pc.Idle();  // time passes, but cli holds
+  EXPECT_TRUE(r.events.empty());
+  rig.pc.EnableInterrupts();
+  EXPECT_EQ(r.events, (std::vector<int>{0}));
+}
+
+TEST(KeyboardController, QueueDeliversEachByteWithItsOwnInterrupt) {
+  PcRig rig;
+  Recorder r(&rig.pc);
+  r.Install();
+  {
+    InterruptsOff off(rig.pc);
+    rig.pc.PressKeyByte(0x1E);
+    rig.pc.PressKeyByte(0x9E);
+    rig.pc.PressKeyByte(0x01);
+  }
+  EXPECT_EQ(r.events, (std::vector<int>{0x11E, 0x19E, 0x101}));
+}
+
+struct TimeCase {
+  DosTime start;
+  PcTime elapsed;
+  DosTime expected;
+};
+
+class DosTimeOfDay : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(DosTimeOfDay, IsTheStartTimePlusElapsedTime) {
+  const TimeCase& c = GetParam();
+  MachineConfig config;
+  config.startTime = c.start;
+  PcRig rig(config);
+  rig.clock.AdvanceTo(c.elapsed);
+  const DosTime now = rig.pc.DosGetTime();
+  EXPECT_EQ(now.hour, c.expected.hour);
+  EXPECT_EQ(now.minute, c.expected.minute);
+  EXPECT_EQ(now.second, c.expected.second);
+  EXPECT_EQ(now.hundredths, c.expected.hundredths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, DosTimeOfDay,
+    ::testing::Values(TimeCase{{12, 0, 0, 0}, 0, {12, 0, 0, 0}},
+                      TimeCase{{12, 0, 0, 0}, 90 * PitHz + PitHz / 2, {12, 1, 30, 50}},
+                      TimeCase{{23, 59, 59, 50}, PitHz, {0, 0, 0, 50}},  // past midnight
+                      TimeCase{{9, 59, 59, 99}, PitHz / 100 + 1, {10, 0, 0, 0}}));
+
+TEST(BiosData, TimeOfDayStartsFromTheStartTime) {
+  MachineConfig config;
+  config.startTime = {12, 0, 0, 0};
+  PcRig rig(config);
+  // 43,200 s at 1193182 / 65536 ticks per second.
+  EXPECT_EQ(rig.pc.bios.TickCount(), 43200ull * 1193182 / 65536);
+  EXPECT_EQ(rig.pc.bios.MidnightFlag(), 0);
+}
+
+TEST(Vga, DacAdvancesAfterEveryThirdByteAndWraps) {
+  PcRig rig;
+  rig.pc.OutByte(port::DacWriteIndex, 255);
+  for (int v : {1, 2, 3, 4, 5, 0x7F}) rig.pc.OutByte(port::DacData, static_cast<uint8_t>(v));
+  EXPECT_EQ(rig.pc.vga.dac[765], 1);
+  EXPECT_EQ(rig.pc.vga.dac[767], 3);
+  EXPECT_EQ(rig.pc.vga.dac[0], 4) << "entry 255 is followed by entry 0";
+  EXPECT_EQ(rig.pc.vga.dac[2], 0x3F) << "components are 6 bits";
+}
+
+TEST(Vga, CrtcWordWriteReplacesTheRegisterAndIsReported) {
+  PcRig rig;
+  rig.pc.BiosSetMode(0x13);
+  std::vector<std::pair<int, int>> writes;
+  rig.pc.vga.onCrtcWrite = [&](uint8_t index, uint8_t value) { writes.emplace_back(index, value); };
+  rig.pc.OutWord(port::CrtcIndex, 0x0509);
+  EXPECT_EQ(rig.pc.vga.MaxScanLine(), 5) << "bits 5..7 of 41h are gone too";
+  EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{9, 5}}));
+  rig.pc.BiosSetMode(0x03);
+  EXPECT_TRUE(rig.pc.vga.TextMode());
+  EXPECT_NE(rig.pc.vga.MaxScanLine(), 5) << "the mode set resets the CRT controller";
+}
+
+TEST(Vga, RetraceBitComesSeventyTimesASecond) {
+  PcRig rig;
+  int starts = 0;
+  rig.clock.onRetrace = [&] { ++starts; };
+  int risingEdges = 0;
+  bool before = (rig.pc.InByte(port::InputStatus1) & 0x08) != 0;
+  for (;;) {
+    rig.pc.Idle();
+    if (rig.clock.Now() > 10 * PitHz) break;
+    const bool now = (rig.pc.InByte(port::InputStatus1) & 0x08) != 0;
+    if (now && !before) ++risingEdges;
+    before = now;
+  }
+  // 70.09 Hz: 700 or 701 in ten seconds, depending on the phase.
+  EXPECT_GE(risingEdges, 700);
+  EXPECT_LE(risingEdges, 701);
+  EXPECT_GE(starts, risingEdges);
+  EXPECT_LE(starts, risingEdges + 1);
+}
+
+TEST(HostClock, DeliversTimerInterruptsOnTheShowThread) {
+  MachineConfig config;
+  config.pitReload = 1193;  // 1 kHz, so the test takes milliseconds
+  HostClock clock;
+  SmallPc pc(config, clock);
+  Recorder r(&pc);
+  r.Install();
+  clock.Start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (r.events.size() < 5 && std::chrono::steady_clock::now() < deadline) pc.Idle();
+  clock.Stop();
+  ASSERT_GE(r.events.size(), 5u);
+  EXPECT_EQ(r.maxDepth, 1);
+  EXPECT_GE(clock.Now(), 5 * 1193) << "no tick before it is due";
+  const size_t stopped = r.events.size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  pc.interrupts.DeliverPending();
+  EXPECT_LE(r.events.size(), stopped + 1) << "at most one request left over after Stop";
+}
+
+}  // namespace
+}  // namespace quillex::pc::testing
