@@ -14,7 +14,7 @@ class Clock {
   virtual PcTime Now() = 0;
   // One pass of a busy-wait loop.
   virtual void Idle() = 0;
-  // A port access that polls hardware; lets time move inside loops that never idle.
+  // A slow port access (the PIT, the DAC); lets time move inside loops that never idle.
   virtual void PortAccess() {}
   // The timer was reprogrammed.
   virtual void TimerRateChanged() {}

@@ -15,6 +15,7 @@ namespace quillex::pc {
 namespace {
 
 HostClock* theClock = nullptr;  // the signal handler's way back
+constexpr PcTime HostRetraceWindow = PitHz / 500;
 
 int TimerSignal() { return SIGRTMIN; }
 int KickSignal() { return SIGRTMIN + 1; }
@@ -122,7 +123,14 @@ bool HostClock::InRetrace() {
     fastRetrace_ = !fastRetrace_;
     return fastRetrace_;
   }
-  return pc::InRetrace(Now());
+  // The real sync pulse is shorter than the host's wake-up latency, so a retrace counts for
+  // 2 ms after it starts, but only once: each poll that waits for it gets a frame of its own,
+  // as a palette upload that outlasts the pulse would on the PC.
+  const PcTime now = Now();
+  const PcTime start = LastRetraceStart(now);
+  if (now - start >= HostRetraceWindow || start == lastRetraceSeen_) return false;
+  lastRetraceSeen_ = start;
+  return true;
 }
 
 void HostClock::Idle() {

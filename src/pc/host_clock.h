@@ -49,6 +49,7 @@ class HostClock : public Clock {
   uint32_t lastSeen_ = 0;
   std::atomic<bool> fastForward_{false};
   bool fastRetrace_ = false;
+  PcTime lastRetraceSeen_ = -1;
 };
 
 }  // namespace quillex::pc

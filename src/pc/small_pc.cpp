@@ -124,6 +124,8 @@ void SmallPc::OutByte(uint16_t port, uint8_t value) {
       vga.WriteDacIndex(value);
       break;
     case port::DacData:
+      // Each write to the DAC takes about a microsecond of bus time.
+      clock_.PortAccess();
       vga.WriteDacData(value);
       break;
     case port::CrtcIndex:

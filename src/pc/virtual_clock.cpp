@@ -8,11 +8,10 @@ namespace quillex::pc {
 
 PcTime VirtualClock::NextEvent() const {
   const PcTime retraceStart = NextRetraceStart(now_);
-  // The retrace ends RetraceLength after it starts; waiting for its end matters to nobody, but
-  // the status bit must be seen to drop, so the end is an event too.
-  const PcTime retraceEnd = NextRetraceStart(now_ - RetraceLength) + RetraceLength;
+  // The status bit must be seen to drop too, so the end of a retrace is an event.
+  const PcTime retraceEnd = LastRetraceStart(now_) + RetraceLength;
   return std::min({pc_->pit.NextInterrupt(now_), retraceStart,
-                   retraceEnd > now_ ? retraceEnd : retraceStart + RetraceLength});
+                   retraceEnd > now_ ? retraceEnd : retraceStart});
 }
 
 void VirtualClock::AdvanceTo(PcTime t) {
