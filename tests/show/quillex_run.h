@@ -1,0 +1,119 @@
+// Runs the real program and reads its trace: the command line as a user or a tool sees it.
+#pragma once
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quillex::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillex-show-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  std::string Path(const std::string& name = "") const { return (path_ / name).string(); }
+  bool Empty() const { return std::filesystem::is_empty(path_); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct RunResult {
+  int code = -1;
+  std::string out, err;
+  std::string trace;  // when the run wrote one
+};
+
+// Runs QUILLEX_BINARY with the arguments (none may hold a single quote).
+inline RunResult RunQuillex(const std::vector<std::string>& args) {
+  ScratchDir dir;
+  std::string command = std::string("'") + QUILLEX_BINARY + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " >'" + dir.Path("out") + "' 2>'" + dir.Path("err") + "' </dev/null";
+  const int status = std::system(command.c_str());
+  RunResult result;
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = ReadFile(dir.Path("out"));
+  result.err = ReadFile(dir.Path("err"));
+  return result;
+}
+
+// One line of a --trace file.
+struct TraceEvent {
+  std::string event;  // frame, crtc, exit
+  int tick = -1;
+  int px = 0, py = 0, tx = 0, ty = 0;  // frame
+  std::vector<std::string> windows;    // frame, top first
+  int index = -1, value = -1;          // crtc
+  int code = -1, pitReload = -1;       // exit
+  bool restored = false;               // exit
+};
+
+namespace trace_detail {
+inline int IntAfter(const std::string& line, const std::string& key, size_t from = 0) {
+  const size_t at = line.find(key, from);
+  return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size());
+}
+inline std::string StringAfter(const std::string& line, const std::string& key) {
+  const size_t at = line.find(key);
+  if (at == std::string::npos) return {};
+  const size_t start = at + key.size();
+  return line.substr(start, line.find('"', start) - start);
+}
+}  // namespace trace_detail
+
+// Reads the fields the tests use; titles hold neither quotes nor escapes.
+inline std::vector<TraceEvent> ParseTrace(const std::string& text) {
+  using namespace trace_detail;
+  std::vector<TraceEvent> events;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    TraceEvent e;
+    e.event = StringAfter(line, "{\"event\":\"");
+    e.tick = IntAfter(line, "\"tick\":");
+    if (e.event == "frame") {
+      const size_t p = line.find("\"pointer\":[");
+      e.px = IntAfter(line, "[", p);
+      e.py = IntAfter(line, ",", line.find('[', p));
+      const size_t t = line.find("\"target\":[");
+      e.tx = IntAfter(line, "[", t);
+      e.ty = IntAfter(line, ",", line.find('[', t));
+      const size_t w = line.find("\"windows\":[") + 11;
+      const std::string list = line.substr(w, line.find(']', w) - w);
+      for (size_t q = list.find('"'); q != std::string::npos;) {
+        const size_t end = list.find('"', q + 1);
+        e.windows.push_back(list.substr(q + 1, end - q - 1));
+        q = list.find('"', end + 1);
+      }
+    } else if (e.event == "crtc") {
+      e.index = IntAfter(line, "\"index\":");
+      e.value = IntAfter(line, "\"value\":");
+    } else if (e.event == "exit") {
+      e.code = IntAfter(line, "\"code\":");
+      e.restored = line.find("\"vectors_restored\":true") != std::string::npos;
+      e.pitReload = IntAfter(line, "\"pit_reload\":");
+    }
+    events.push_back(e);
+  }
+  return events;
+}
+
+}  // namespace quillex::testing
