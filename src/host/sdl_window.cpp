@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,20 @@ SDL_Rect PictureRect(int outputWidth, int outputHeight) {
   if (whole >= 1 && whole * kAspectWidth * 10 >= width * 9) width = whole * kAspectWidth;
   const int height = width * kAspectHeight / kAspectWidth;
   return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
+// Black around the picture.
+void FillBorders(SDL_Surface* surface, const SDL_Rect& picture) {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect borders[] = {
+      {0, 0, surface->w, picture.y},
+      {0, picture.y + picture.h, surface->w, surface->h - picture.y - picture.h},
+      {0, picture.y, picture.x, picture.h},
+      {picture.x + picture.w, picture.y, surface->w - picture.x - picture.w, picture.h},
+  };
+  for (const SDL_Rect& border : borders) {
+    if (border.w > 0 && border.h > 0) SDL_FillRect(surface, &border, black);
+  }
 }
 
 }  // namespace
@@ -68,10 +83,8 @@ SdlWindow::~SdlWindow() {
 
 std::string SdlWindow::Open(int scale, bool fullscreen) {
   Close();
-  // Pixels stay square blocks; the software renderer costs least where there is no GPU, and
-  // a picture changes at most 70 times a second, so a GPU buys little.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The picture is scaled here, straight into the window's own surface: no renderer, no GPU
+  // context, the least CPU whether or not there is a GPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
   sdlStarted_ = true;
@@ -83,32 +96,26 @@ std::string SdlWindow::Open(int scale, bool fullscreen) {
     return "no display (video driver '" + std::string(name) + "')";
   }
   if (scale <= 0) scale = DefaultScale();
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
+  const Uint32 flags =
+      SDL_WINDOW_RESIZABLE | (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
   window_ = SDL_CreateWindow("Quillex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kAspectWidth * scale, kAspectHeight * scale, flags);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                 ScanWidth, ScanLines);
-  }
-  if (texture_ == nullptr) {
+  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     std::string why = std::string("no window: ") + SDL_GetError();
     Close();
     return why;
   }
   SDL_SetWindowMinimumSize(window_, kAspectWidth, kAspectHeight);
   wakeEvent_ = SDL_RegisterEvents(1);
-  // A black window until the first picture arrives.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  // Black until the first picture arrives.
+  rgb_.assign(size_t{ScanWidth} * ScanLines * 3, 0);
+  Present();
   return "";
 }
 
 void SdlWindow::Run(PictureMailbox& mailbox, const WindowEvents& events,
                     const std::function<bool()>& stop) {
-  if (texture_ == nullptr) return;
+  if (window_ == nullptr) return;
   mailbox.SetWaker([this] {
     if (wakePending_.exchange(true)) return;
     SDL_Event wake{};
@@ -133,22 +140,21 @@ void SdlWindow::Run(PictureMailbox& mailbox, const WindowEvents& events,
         }
         break;
       case SDL_KEYDOWN:
-        if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
+      case SDL_KEYUP: {
+        const SDL_Scancode key = event.key.keysym.scancode;
+        const bool release = event.type == SDL_KEYUP;
+        // Alt+Enter belongs to the window; the release of that Enter is not the show's either.
+        if (key == SDL_SCANCODE_RETURN && !release && (event.key.keysym.mod & KMOD_ALT)) {
           if (event.key.repeat == 0) ToggleFullscreen();
+          swallowEnterRelease_ = true;
           break;
         }
-        [[fallthrough]];
-      case SDL_KEYUP: {
-        // Alt+Enter belongs to the window; its release is not the show's either.
-        if (event.type == SDL_KEYUP && event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
-            (event.key.keysym.mod & KMOD_ALT)) {
+        if (key == SDL_SCANCODE_RETURN && release && swallowEnterRelease_) {
+          swallowEnterRelease_ = false;
           break;
         }
         if (events.key) {
-          for (const uint8_t byte :
-               ScanCodeBytes(event.key.keysym.scancode, event.type == SDL_KEYUP)) {
-            events.key(byte);
-          }
+          for (const uint8_t byte : ScanCodeBytes(key, release)) events.key(byte);
         }
         break;
       }
@@ -183,11 +189,7 @@ void SdlWindow::Run(PictureMailbox& mailbox, const WindowEvents& events,
 }
 
 void SdlWindow::Close() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   sdlStarted_ = false;
@@ -201,17 +203,46 @@ void SdlWindow::Show(const Picture& picture) {
   std::copy(picture.pixels.begin(), picture.pixels.end(), memory_.begin());
   ScanOut({memory_.data(), picture.dac6.data(), picture.maxScanLine, picture.textMode},
           rgb_.data());
-  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), ScanWidth * 3);
 }
 
+// Nearest-neighbour scaling of the 320 x 400 scan-out into the letterboxed 4:3 rectangle.
 void SdlWindow::Present() {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const SDL_Rect target = PictureRect(width, height);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->format->BytesPerPixel != 4) return;
+  const SDL_Rect target = PictureRect(surface->w, surface->h);
+  if (target.w <= 0 || target.h <= 0) return;
+  FillBorders(surface, target);
+  const SDL_PixelFormat& format = *surface->format;
+  const auto channel = [](uint8_t value, Uint8 loss, Uint8 shift) {
+    return (uint32_t{value} >> loss) << shift;
+  };
+  columns_.resize(target.w);
+  for (int x = 0; x < target.w; ++x) columns_[x] = x * ScanWidth / target.w;
+  lines_.resize(ScanWidth);
+  constexpr size_t kLineBytes = size_t{ScanWidth} * 3;
+  auto* const pixels = static_cast<uint8_t*>(surface->pixels);
+  const uint32_t* previous = nullptr;
+  const uint8_t* previousLine = nullptr;
+  for (int y = 0; y < target.h; ++y) {
+    auto* row =
+        reinterpret_cast<uint32_t*>(pixels + size_t(target.y + y) * surface->pitch) + target.x;
+    const uint8_t* line = &rgb_[size_t(y * ScanLines / target.h) * kLineBytes];
+    // Rows repeat (register 09h, the scaling): a row like the last is copied, not rebuilt.
+    if (previousLine != nullptr &&
+        (line == previousLine || std::memcmp(line, previousLine, kLineBytes) == 0)) {
+      std::copy_n(previous, target.w, row);
+    } else {
+      for (int x = 0; x < ScanWidth; ++x) {
+        lines_[x] = channel(line[3 * x], format.Rloss, format.Rshift) |
+                    channel(line[3 * x + 1], format.Gloss, format.Gshift) |
+                    channel(line[3 * x + 2], format.Bloss, format.Bshift) | format.Amask;
+      }
+      for (int x = 0; x < target.w; ++x) row[x] = lines_[columns_[x]];
+    }
+    previous = row;
+    previousLine = line;
+  }
+  SDL_UpdateWindowSurface(window_);
 }
 
 void SdlWindow::ToggleFullscreen() {

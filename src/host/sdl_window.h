@@ -9,8 +9,6 @@
 #include <vector>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace quillex::host {
 
@@ -67,13 +65,14 @@ class SdlWindow {
   void ToggleFullscreen();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   bool sdlStarted_ = false;
   uint32_t wakeEvent_ = 0;
   std::atomic<bool> wakePending_{false};
   bool rightHeld_ = false;
+  bool swallowEnterRelease_ = false;
   std::vector<uint8_t> memory_, rgb_;  // the scan-out's input and output
+  std::vector<uint32_t> lines_;        // rgb_ in the window surface's pixel format
+  std::vector<int> columns_;           // window column -> picture column
 };
 
 }  // namespace quillex::host
