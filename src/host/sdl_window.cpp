@@ -54,14 +54,11 @@ void FillBorders(SDL_Surface* surface, const SDL_Rect& picture) {
 }  // namespace
 
 void PictureMailbox::Publish(const Picture& picture) {
-  std::function<void()> waker;
-  {
-    const std::lock_guard lock(mutex_);
-    picture_ = picture;
-    ++serial_;
-    waker = waker_;
-  }
-  if (waker) waker();
+  const std::lock_guard lock(mutex_);
+  picture_ = picture;
+  ++serial_;
+  // Under the lock, so that once SetWaker(nullptr) returns no waker is still running.
+  if (waker_) waker_();
 }
 
 bool PictureMailbox::TakeIfNewer(Picture& out, uint64_t& serial) const {

@@ -27,8 +27,9 @@ class PictureMailbox {
   void Publish(const Picture& picture);  // bumps the serial
   // Copies the picture into out when its serial is newer than serial, and updates serial.
   bool TakeIfNewer(Picture& out, uint64_t& serial) const;
-  // Called after every Publish, on the publishing thread (the window uses it to wake up).
-  // Empty to stop. Callers other than SdlWindow need not use it.
+  // Called by every Publish, on the publishing thread, under the lock: keep it short (the
+  // window uses it to wake up). Empty to stop; no call is in flight once this returns. Callers
+  // other than SdlWindow need not use it.
   void SetWaker(std::function<void()> waker);
 
  private:
