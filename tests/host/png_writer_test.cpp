@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "host/temp_dir.h"
@@ -23,13 +24,15 @@ struct DecodedPng {
 
 DecodedPng ReadPng(const std::string& path) {
   DecodedPng out;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // Closed by its owner, never by hand: a setjmp in between confuses GCC's use-after-free check.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owner(std::fopen(path.c_str(), "rb"),
+                                                              &std::fclose);
+  std::FILE* file = owner.get();
   if (file == nullptr) return out;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     return DecodedPng{};
   }
   png_init_io(png, file);
@@ -44,7 +47,6 @@ DecodedPng ReadPng(const std::string& path) {
   for (png_uint_32 y = 0; y < out.height; ++y)
     png_read_row(png, &out.pixels[y * out.width], nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
   return out;
 }
 
