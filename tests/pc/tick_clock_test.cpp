@@ -79,6 +79,33 @@ TEST(TimerHandler, VectorsReplacedAndTheOldHandlerNeverCalled) {
   EXPECT_EQ(rig.pc.bios.TickCount(), before + 10);
 }
 
+TEST(TimerHandler, CountsThenStepsThePointerThenRunsTheHook) {
+  PcRig rig;
+  rig.ticks.InstallTimer();
+  rig.palette.SetHook(PaletteHook::FlickerTitlePalette);  // uploads a flickered palette
+  struct Seen {
+    uint16_t ticks;
+    uint8_t fireRed;  // DAC entry 204 as the pointer step finds it
+  };
+  struct Probe {
+    PcRig* rig;
+    std::vector<Seen> seen;
+  } probe{&rig, {}};
+  rig.ticks.SetPointerStep(
+      [](void* p) {
+        auto& pr = *static_cast<Probe*>(p);
+        pr.seen.push_back({pr.rig->ticks.Ticks.load(), pr.rig->pc.vga.dac[204 * 3]});
+      },
+      &probe);
+  rig.RunTicks(2);
+  ASSERT_EQ(probe.seen.size(), 2u);
+  EXPECT_EQ(probe.seen[0].ticks, 1) << "Ticks counts before the step";
+  EXPECT_EQ(probe.seen[0].fireRed, 0) << "the hook runs after the step";
+  EXPECT_EQ(probe.seen[1].ticks, 2);
+  EXPECT_GE(probe.seen[1].fireRed, 10) << "the first tick's hook uploaded";
+  EXPECT_FALSE(rig.pc.interrupts.InService()) << "acknowledged";
+}
+
 struct MidnightCase {
   uint32_t countBefore;
   std::vector<uint32_t> countsAfter;  // after each tick
