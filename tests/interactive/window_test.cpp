@@ -198,7 +198,11 @@ class WindowTest : public ::testing::Test {
   }
 
   std::vector<std::string> DisplayEnvironment() const {
-    return Environment({"DISPLAY=" + display_->Name(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    // A sanitizer build of the show would otherwise fail on what the system's D-Bus library
+    // keeps when SDL starts it.
+    return Environment({"DISPLAY=" + display_->Name(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                        "LSAN_OPTIONS=suppressions=" QUILLEX_SOURCE_DIR
+                        "/tests/interactive/lsan_suppressions.txt"});
   }
 
   // Runs xdotool to its end; its output, or nothing if it failed or took too long.
