@@ -16,6 +16,7 @@ namespace {
 
 HostClock* theClock = nullptr;  // the signal handler's way back
 constexpr PcTime HostRetraceWindow = PitHz / 500;
+constexpr PcTime UnwatchedWait = PitHz / 10;  // a bound, in case a wake-up is ever missed
 
 int TimerSignal() { return SIGRTMIN; }
 int KickSignal() { return SIGRTMIN + 1; }
@@ -119,6 +120,7 @@ void HostClock::Kick() {
 }
 
 bool HostClock::InRetrace() {
+  retraceWatched_ = true;
   if (fastForward_.load()) {
     fastRetrace_ = !fastRetrace_;
     return fastRetrace_;
@@ -147,8 +149,12 @@ void HostClock::Idle() {
     lastSeen_ = current;
     return;
   }
+  // A wait for Ticks is ended by the interrupt itself: only a caller that has looked at the
+  // retrace bit since the last wait is woken at the next retrace (70 wake-ups a second fewer).
   const PcTime now = Now();
-  const timespec timeout = FromPcTime(NextRetraceStart(now) - now);
+  const PcTime wake = retraceWatched_ ? NextRetraceStart(now) : now + UnwatchedWait;
+  retraceWatched_ = false;
+  const timespec timeout = FromPcTime(wake - now);
   // Sleeps only while nothing was delivered; a signal ends the sleep early.
   syscall(SYS_futex, reinterpret_cast<uint32_t*>(&delivered), FUTEX_WAIT_PRIVATE, current,
           &timeout, nullptr, 0);

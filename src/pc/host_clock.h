@@ -50,6 +50,7 @@ class HostClock : public Clock {
   std::atomic<bool> fastForward_{false};
   bool fastRetrace_ = false;
   PcTime lastRetraceSeen_ = -1;
+  bool retraceWatched_ = false;  // InRetrace was asked since the last Idle
 };
 
 }  // namespace quillex::pc
