@@ -105,7 +105,7 @@ std::string SdlWindow::Open(int scale, bool fullscreen) {
   SDL_SetWindowMinimumSize(window_, kAspectWidth, kAspectHeight);
   wakeEvent_ = SDL_RegisterEvents(1);
   // Black until the first picture arrives.
-  rgb_.assign(size_t{ScanWidth} * ScanLines * 3, 0);
+  memory_.assign(65536, 0);
   Present();
   return "";
 }
@@ -196,48 +196,50 @@ void SdlWindow::Show(const Picture& picture) {
   // The picture holds the 64,000 bytes the show draws; the rest of the 64 KB block is only
   // ever scanned out with register 09h below 1, which the show never sets.
   memory_.resize(65536);
-  rgb_.resize(size_t{ScanWidth} * ScanLines * 3);
   std::copy(picture.pixels.begin(), picture.pixels.end(), memory_.begin());
-  ScanOut({memory_.data(), picture.dac6.data(), picture.maxScanLine, picture.textMode},
-          rgb_.data());
+  dac6_ = picture.dac6;
+  maxScanLine_ = picture.maxScanLine;
+  textMode_ = picture.textMode;
 }
 
-// Nearest-neighbour scaling of the 320 x 400 scan-out into the letterboxed 4:3 rectangle.
+// Scans the picture out straight into the letterboxed 4:3 rectangle of the window surface:
+// each window row shows scan line (y * 400 / height), each scan line the pixel row that
+// register 09h puts there; colours go through a table made from the DAC, nearest neighbour.
 void SdlWindow::Present() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->format->BytesPerPixel != 4) return;
   const SDL_Rect target = PictureRect(surface->w, surface->h);
   if (target.w <= 0 || target.h <= 0) return;
   FillBorders(surface, target);
-  const SDL_PixelFormat& format = *surface->format;
-  const auto channel = [](uint8_t value, Uint8 loss, Uint8 shift) {
-    return (uint32_t{value} >> loss) << shift;
-  };
+  std::array<uint32_t, 256> colours{};
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t* rgb = &dac6_[static_cast<size_t>(i) * 3];
+    colours[i] = SDL_MapRGB(surface->format, Dac6To8(rgb[0]), Dac6To8(rgb[1]), Dac6To8(rgb[2]));
+  }
+  const uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
   columns_.resize(target.w);
   for (int x = 0; x < target.w; ++x) columns_[x] = x * ScanWidth / target.w;
-  lines_.resize(ScanWidth);
-  constexpr size_t kLineBytes = size_t{ScanWidth} * 3;
+  const int linesPerRow = (maxScanLine_ & 31) + 1;
   auto* const pixels = static_cast<uint8_t*>(surface->pixels);
   const uint32_t* previous = nullptr;
-  const uint8_t* previousLine = nullptr;
+  long previousRow = -1;
   for (int y = 0; y < target.h; ++y) {
     auto* row =
         reinterpret_cast<uint32_t*>(pixels + size_t(target.y + y) * surface->pitch) + target.x;
-    const uint8_t* line = &rgb_[size_t(y * ScanLines / target.h) * kLineBytes];
+    const long pictureRow = textMode_ ? -2 : long{y} * ScanLines / target.h / linesPerRow;
     // Rows repeat (register 09h, the scaling): a row like the last is copied, not rebuilt.
-    if (previousLine != nullptr &&
-        (line == previousLine || std::memcmp(line, previousLine, kLineBytes) == 0)) {
+    if (previous != nullptr && pictureRow == previousRow) {
       std::copy_n(previous, target.w, row);
+    } else if (textMode_) {
+      std::fill_n(row, target.w, black);
     } else {
-      for (int x = 0; x < ScanWidth; ++x) {
-        lines_[x] = channel(line[3 * x], format.Rloss, format.Rshift) |
-                    channel(line[3 * x + 1], format.Gloss, format.Gshift) |
-                    channel(line[3 * x + 2], format.Bloss, format.Bshift) | format.Amask;
+      const uint16_t start = static_cast<uint16_t>(pictureRow * ScanWidth);
+      for (int x = 0; x < target.w; ++x) {
+        row[x] = colours[memory_[static_cast<uint16_t>(start + columns_[x])]];
       }
-      for (int x = 0; x < target.w; ++x) row[x] = lines_[columns_[x]];
     }
     previous = row;
-    previousLine = line;
+    previousRow = pictureRow;
   }
   SDL_UpdateWindowSurface(window_);
 }

@@ -71,9 +71,11 @@ class SdlWindow {
   std::atomic<bool> wakePending_{false};
   bool rightHeld_ = false;
   bool swallowEnterRelease_ = false;
-  std::vector<uint8_t> memory_, rgb_;  // the scan-out's input and output
-  std::vector<uint32_t> lines_;        // rgb_ in the window surface's pixel format
-  std::vector<int> columns_;           // window column -> picture column
+  std::vector<uint8_t> memory_;  // the 64 KB block being shown
+  std::array<uint8_t, 768> dac6_{};
+  uint8_t maxScanLine_ = 0x41;
+  bool textMode_ = true;
+  std::vector<int> columns_;  // window column -> picture column
 };
 
 }  // namespace quillex::host
