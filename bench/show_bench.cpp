@@ -1,6 +1,7 @@
 // The whole show headless on the virtual clock, and one frame of it at its busiest moment.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "carried/carried.h"
@@ -36,6 +37,35 @@ void BM_WholeShow(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeShow)->Unit(benchmark::kMillisecond);
+
+// Computation from power-on to the first retrace at which the title card shows anything: the
+// checks, the timer measurement, the mode set, the buffers, the title drawn and the first fade
+// steps. The virtual clock costs no waiting, so the figure is pure computation.
+void BM_StartUpToTitleVisible(benchmark::State& state) {
+  double totalMs = 0;
+  for (auto _ : state) {
+    Machine m;
+    const auto start = std::chrono::steady_clock::now();
+    bool seen = false;
+    m.clock.onRetrace = [&] {
+      // The title's outer panel is drawn while the DAC is black; then the fade begins.
+      constexpr uint16_t PanelCorner = 73 + 320 * 12;
+      if (seen || m.pc.vga.mode != 0x13 || m.pc.vga.memory[PanelCorner] == 0) return;
+      for (const uint8_t component : m.pc.vga.dac) {
+        if (component != 0) {
+          seen = true;
+          totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                               start)
+                         .count();
+          break;
+        }
+      }
+    };
+    m.show->StartUp();
+  }
+  state.counters["ms_to_title"] = totalMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StartUpToTitleVisible)->Unit(benchmark::kMillisecond);
 
 // Stops the frame loop after the frame of a given tick, as a held Esc would.
 class StopAfter : public ShowObserver {
