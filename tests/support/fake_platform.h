@@ -22,7 +22,6 @@ class FakePlatform : public Platform {
   bool interruptsEnabled = true;
   int disableCount = 0;
   uint16_t displayCombination = 0x001A;
-  uint16_t flagsMask12to15Fixed = 0;  // 0: an 80386
   bool retrace = false;               // input status 1, bit 3
   DosTime time{12, 0, 0, 0};
   uint16_t mouseButtons = 0;
