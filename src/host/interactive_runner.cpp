@@ -96,6 +96,7 @@ int RunInteractive(const Options& options) {
     clock.Stop();
     publisher.PublishIfChanged();
     finished.store(true);
+    mailbox.Wake();
   });
 
   WindowEvents events;

@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kAspectWidth = 320;
 constexpr int kAspectHeight = 240;
-// Long enough to cost nothing while idle, short enough that stop() is noticed promptly;
-// new pictures wake the loop at once through the mailbox's waker.
-constexpr int kIdleWaitMs = 20;
+// New pictures and the end of the show wake the loop at once through the mailbox's waker; the
+// timeout is only a safety net, so it can be long.
+constexpr int kIdleWaitMs = 200;
 
 int DefaultScale() {
   SDL_Rect usable{};
@@ -67,6 +67,11 @@ bool PictureMailbox::TakeIfNewer(Picture& out, uint64_t& serial) const {
   out = picture_;
   serial = serial_;
   return true;
+}
+
+void PictureMailbox::Wake() {
+  const std::lock_guard lock(mutex_);
+  if (waker_) waker_();
 }
 
 void PictureMailbox::SetWaker(std::function<void()> waker) {
@@ -234,8 +239,18 @@ void SdlWindow::Present() {
       std::fill_n(row, target.w, black);
     } else {
       const uint16_t start = static_cast<uint16_t>(pictureRow * ScanWidth);
-      for (int x = 0; x < target.w; ++x) {
-        row[x] = colours[memory_[static_cast<uint16_t>(start + columns_[x])]];
+      if (target.w % ScanWidth == 0) {
+        // A whole multiple: each pixel is simply repeated.
+        const int repeat = target.w / ScanWidth;
+        uint32_t* out = row;
+        for (int x = 0; x < ScanWidth; ++x) {
+          const uint32_t colour = colours[memory_[static_cast<uint16_t>(start + x)]];
+          for (int j = 0; j < repeat; ++j) *out++ = colour;
+        }
+      } else {
+        for (int x = 0; x < target.w; ++x) {
+          row[x] = colours[memory_[static_cast<uint16_t>(start + columns_[x])]];
+        }
       }
     }
     previous = row;

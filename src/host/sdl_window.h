@@ -31,6 +31,8 @@ class PictureMailbox {
   // window uses it to wake up). Empty to stop; no call is in flight once this returns. Callers
   // other than SdlWindow need not use it.
   void SetWaker(std::function<void()> waker);
+  // Wakes the window without a new picture (the show has ended).
+  void Wake();
 
  private:
   mutable std::mutex mutex_;
