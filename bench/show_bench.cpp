@@ -54,9 +54,9 @@ void BM_StartUpToTitleVisible(benchmark::State& state) {
       for (const uint8_t component : m.pc.vga.dac) {
         if (component != 0) {
           seen = true;
-          totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                               start)
-                         .count();
+          totalMs +=
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count();
           break;
         }
       }

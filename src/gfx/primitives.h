@@ -29,7 +29,11 @@ void CopyRect(int16_t x, int16_t y, int16_t width, int16_t height, const uint8_t
 void CopyBlock(const uint8_t* source, uint8_t* destination, uint16_t count);
 void FillBlock(uint8_t* destination, uint16_t count, uint8_t value);
 
-inline int16_t Min(int16_t a, int16_t b) { return a <= b ? a : b; }
-inline int16_t Max(int16_t a, int16_t b) { return a > b ? a : b; }
+inline int16_t Min(int16_t a, int16_t b) {
+  return a <= b ? a : b;
+}
+inline int16_t Max(int16_t a, int16_t b) {
+  return a > b ? a : b;
+}
 
 }  // namespace quillex

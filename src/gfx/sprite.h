@@ -14,8 +14,12 @@ inline uint16_t SpriteWidth(const uint8_t* sprite) {
 inline uint16_t SpriteHeight(const uint8_t* sprite) {
   return static_cast<uint16_t>(sprite[2] | (sprite[3] << 8));
 }
-inline const uint8_t* SpritePixels(const uint8_t* sprite) { return sprite + SpriteHeaderBytes; }
-inline uint8_t* SpritePixels(uint8_t* sprite) { return sprite + SpriteHeaderBytes; }
+inline const uint8_t* SpritePixels(const uint8_t* sprite) {
+  return sprite + SpriteHeaderBytes;
+}
+inline uint8_t* SpritePixels(uint8_t* sprite) {
+  return sprite + SpriteHeaderBytes;
+}
 inline void SetSpriteSize(uint8_t* sprite, uint16_t width, uint16_t height) {
   sprite[0] = static_cast<uint8_t>(width & 0xFF);
   sprite[1] = static_cast<uint8_t>(width >> 8);

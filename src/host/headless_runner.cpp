@@ -108,7 +108,8 @@ class Outputs : public ShowObserver {
 // event's tick.
 class InputScript {
  public:
-  InputScript(const std::vector<ScriptedInput>& events, pc::SmallPc& pc) : events_(events), pc_(pc) {}
+  InputScript(const std::vector<ScriptedInput>& events, pc::SmallPc& pc)
+      : events_(events), pc_(pc) {}
 
   void AfterTimer(uint16_t ticks) {
     while (next_ < events_.size() && events_[next_].tick <= ticks) {

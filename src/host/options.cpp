@@ -29,8 +29,8 @@ constexpr OptionSpec kOptions[] = {
 };
 
 const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
+  for (const OptionSpec& entry : kOptions) {
+    if (entry.name == name) return &entry;
   }
   return nullptr;
 }
@@ -140,9 +140,9 @@ void ApplyFlag(std::string_view name, Options& options) {
 // Options that belong to one mode only are refused in the other, rather than silently ignored.
 std::string CheckModes(const std::set<std::string_view>& seen, bool headless) {
   for (std::string_view name : seen) {
-    const OptionSpec* spec = FindOption(name);
-    if (spec->headlessOnly && !headless) return std::string(name) + ": needs --headless";
-    if (spec->windowOnly && headless) return std::string(name) + ": not with --headless";
+    const OptionSpec* entry = FindOption(name);
+    if (entry->headlessOnly && !headless) return std::string(name) + ": needs --headless";
+    if (entry->windowOnly && headless) return std::string(name) + ": not with --headless";
   }
   return "";
 }
@@ -186,13 +186,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     }
     const size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) {
+    const OptionSpec* entry = FindOption(name);
+    if (entry == nullptr) {
       result.error = "unknown option '" + std::string(name) + "'";
       return result;
     }
     const std::string label(name);
-    if (spec->takes == Takes::Nothing) {
+    if (entry->takes == Takes::Nothing) {
       if (equals != std::string_view::npos) {
         result.error = label + ": takes no value";
         return result;
@@ -220,7 +220,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return result;
       }
     }
-    seen.insert(spec->name);
+    seen.insert(entry->name);
   }
   result.error = CheckModes(seen, result.options.headless);
   return result;

@@ -48,15 +48,15 @@ class Platform {
   virtual ~Platform() = default;
 
   // DOS interrupt 21h.
-  virtual void DosPrintString(const char* dollarTerminated) = 0;  // 09h
-  virtual InterruptVector DosGetVector(uint8_t number) = 0;        // 35h
+  virtual void DosPrintString(const char* dollarTerminated) = 0;          // 09h
+  virtual InterruptVector DosGetVector(uint8_t number) = 0;               // 35h
   virtual void DosSetVector(uint8_t number, InterruptVector vector) = 0;  // 25h
-  virtual DosTime DosGetTime() = 0;                                // 2Ch
+  virtual DosTime DosGetTime() = 0;                                       // 2Ch
   // 4Ch. Records the exit code; the show's entry returns right after.
   virtual void DosExit(uint8_t code) = 0;
 
   // Video BIOS interrupt 10h.
-  virtual void BiosSetMode(uint8_t mode) = 0;  // AH = 00h
+  virtual void BiosSetMode(uint8_t mode) = 0;                                        // AH = 00h
   virtual void BiosLoadDac(uint16_t first, uint16_t count, const uint8_t* rgb) = 0;  // AX = 1012h
   virtual uint16_t BiosReadDisplayCombination() = 0;  // AX = 1A00h; returns AX
 

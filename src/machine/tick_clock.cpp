@@ -124,8 +124,12 @@ void TickClock::KeyboardHandler() {
   platform_.OutByte(port::PicCommand, EndOfInterrupt);
 }
 
-void TickClock::TimerEntry(void* clock) { static_cast<TickClock*>(clock)->TimerHandler(); }
+void TickClock::TimerEntry(void* clock) {
+  static_cast<TickClock*>(clock)->TimerHandler();
+}
 
-void TickClock::KeyboardEntry(void* clock) { static_cast<TickClock*>(clock)->KeyboardHandler(); }
+void TickClock::KeyboardEntry(void* clock) {
+  static_cast<TickClock*>(clock)->KeyboardHandler();
+}
 
 }  // namespace quillex

@@ -3,7 +3,9 @@
 namespace quillex::pc {
 
 uint32_t BiosData::TickCount() const {
-  const auto word = [this](int at) { return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  const auto word = [this](int at) {
+    return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8));
+  };
   return word(bda::TickCountLow) | (word(bda::TickCountHigh) << 16);
 }
 

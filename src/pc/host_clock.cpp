@@ -18,8 +18,12 @@ HostClock* theClock = nullptr;  // the signal handler's way back
 constexpr PcTime HostRetraceWindow = PitHz / 500;
 constexpr PcTime UnwatchedWait = PitHz / 10;  // a bound, in case a wake-up is ever missed
 
-int TimerSignal() { return SIGRTMIN; }
-int KickSignal() { return SIGRTMIN + 1; }
+int TimerSignal() {
+  return SIGRTMIN;
+}
+int KickSignal() {
+  return SIGRTMIN + 1;
+}
 
 PcTime ToPcTime(const timespec& t) {
   return static_cast<PcTime>(t.tv_sec) * PitHz +
@@ -35,9 +39,13 @@ timespec FromPcTime(PcTime t) {
 
 }  // namespace
 
-HostClock::HostClock() { clock_gettime(CLOCK_MONOTONIC, &epoch_); }
+HostClock::HostClock() {
+  clock_gettime(CLOCK_MONOTONIC, &epoch_);
+}
 
-HostClock::~HostClock() { Stop(); }
+HostClock::~HostClock() {
+  Stop();
+}
 
 PcTime HostClock::Now() {
   timespec now;
@@ -107,13 +115,15 @@ void HostClock::ArmTimer() {
   if (!timerCreated_ || pc_ == nullptr) return;
   // The PIT's phase starts when its reload was written, which is now.
   const PcTime period = pc_->pit.Reload();
-  itimerspec spec;
-  spec.it_interval = FromPcTime(period);
-  spec.it_value = FromPcTime(period);
-  timer_settime(timer_, 0, &spec, nullptr);
+  itimerspec schedule;
+  schedule.it_interval = FromPcTime(period);
+  schedule.it_value = FromPcTime(period);
+  timer_settime(timer_, 0, &schedule, nullptr);
 }
 
-void HostClock::TimerRateChanged() { ArmTimer(); }
+void HostClock::TimerRateChanged() {
+  ArmTimer();
+}
 
 void HostClock::Kick() {
   if (threadId_ != 0) syscall(SYS_tgkill, getpid(), threadId_, KickSignal());
@@ -156,8 +166,8 @@ void HostClock::Idle() {
   retraceWatched_ = false;
   const timespec timeout = FromPcTime(wake - now);
   // Sleeps only while nothing was delivered; a signal ends the sleep early.
-  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&delivered), FUTEX_WAIT_PRIVATE, current,
-          &timeout, nullptr, 0);
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&delivered), FUTEX_WAIT_PRIVATE, current, &timeout,
+          nullptr, 0);
   lastSeen_ = delivered.load();
 }
 

@@ -54,7 +54,9 @@ void SmallPc::DosPrintString(const char* text) {
   for (; *text != '$'; ++text) console += *text;
 }
 
-InterruptVector SmallPc::DosGetVector(uint8_t number) { return interrupts.vectors[number]; }
+InterruptVector SmallPc::DosGetVector(uint8_t number) {
+  return interrupts.vectors[number];
+}
 
 void SmallPc::DosSetVector(uint8_t number, InterruptVector vector) {
   interrupts.vectors[number] = vector;
@@ -74,9 +76,13 @@ DosTime SmallPc::DosGetTime() {
   return time;
 }
 
-void SmallPc::DosExit(uint8_t code) { exitCode = code; }
+void SmallPc::DosExit(uint8_t code) {
+  exitCode = code;
+}
 
-void SmallPc::BiosSetMode(uint8_t mode) { vga.SetMode(mode); }
+void SmallPc::BiosSetMode(uint8_t mode) {
+  vga.SetMode(mode);
+}
 
 void SmallPc::BiosLoadDac(uint16_t first, uint16_t count, const uint8_t* rgb) {
   vga.LoadDac(first, count, rgb);
@@ -87,9 +93,13 @@ uint16_t SmallPc::BiosReadDisplayCombination() {
   return config_.display == Display::Vga ? 0x001A : 0x1A00;
 }
 
-uint16_t SmallPc::MouseReset() { return config_.mouseDriver ? 0xFFFF : 0x0000; }
+uint16_t SmallPc::MouseReset() {
+  return config_.mouseDriver ? 0xFFFF : 0x0000;
+}
 
-uint16_t SmallPc::MouseButtons() { return mouseButtons.load(); }
+uint16_t SmallPc::MouseButtons() {
+  return mouseButtons.load();
+}
 
 uint16_t SmallPc::ProcessorFlagsRoundTrip(uint16_t flags) {
   // Bit 1 always reads 1; bits 12..15: stuck at 1 on an 8086, at 0 on a 286 in real mode; on a

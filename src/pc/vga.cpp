@@ -11,7 +11,9 @@ constexpr uint8_t TextMaxScanLine = 0x4F;
 constexpr uint8_t Mode13MaxScanLine = 0x41;
 }  // namespace
 
-Vga::Vga() { SetMode(0x03); }
+Vga::Vga() {
+  SetMode(0x03);
+}
 
 void Vga::SetMode(uint8_t newMode) {
   mode = newMode;

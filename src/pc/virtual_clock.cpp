@@ -10,8 +10,8 @@ PcTime VirtualClock::NextEvent() const {
   const PcTime retraceStart = NextRetraceStart(now_);
   // The status bit must be seen to drop too, so the end of a retrace is an event.
   const PcTime retraceEnd = LastRetraceStart(now_) + RetraceLength;
-  return std::min({pc_->pit.NextInterrupt(now_), retraceStart,
-                   retraceEnd > now_ ? retraceEnd : retraceStart});
+  return std::min(
+      {pc_->pit.NextInterrupt(now_), retraceStart, retraceEnd > now_ ? retraceEnd : retraceStart});
 }
 
 void VirtualClock::AdvanceTo(PcTime t) {

@@ -57,8 +57,7 @@ void Show::TakeBuffers() {
   screens.FireBuffer = TakeParagraphs(BlockParagraphs);
   screens.BackBuffer = TakeParagraphs(BlockParagraphs);
   // (229 + 1) * 161 bytes, rounded down to whole paragraphs.
-  constexpr uint32_t ScaledParagraphs =
-      (carried::PictureWidth + 1) * carried::PictureHeight / 16;
+  constexpr uint32_t ScaledParagraphs = (carried::PictureWidth + 1) * carried::PictureHeight / 16;
   ScaledPicture = TakeParagraphs(ScaledParagraphs);
   screens.DrawTarget.store(screens.Scratch, std::memory_order_relaxed);
   FillBlock(screens.FireBuffer, PictureBytes, FireCold);

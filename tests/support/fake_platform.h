@@ -22,13 +22,13 @@ class FakePlatform : public Platform {
   bool interruptsEnabled = true;
   int disableCount = 0;
   uint16_t displayCombination = 0x001A;
-  bool retrace = false;               // input status 1, bit 3
+  bool retrace = false;  // input status 1, bit 3
   DosTime time{12, 0, 0, 0};
   uint16_t mouseButtons = 0;
   int mouseResets = 0;
   uint8_t keyboardByte = 0;
   std::vector<std::pair<uint16_t, uint16_t>> outputs;  // every OutByte / OutWord
-  std::function<void()> onIdle;                         // runs in Idle (deliver a "tick")
+  std::function<void()> onIdle;                        // runs in Idle (deliver a "tick")
 
   void DosPrintString(const char* text) override {
     for (; *text != '$'; ++text) printed += *text;

@@ -223,9 +223,10 @@ Vec3 Shade(Vec3 p, Vec3 view) {
   const float sky = (0.55f + 0.45f * n.Z) * ao;
   Vec3 c = s.Albedo * (kKeyColour * key + kFillColour * fill + kSkyColour * sky);
   const Vec3 half = Normalize(KeyDir - view);
-  const float spec = std::pow(std::max(Dot(n, half), 0.0f), s.Shine) * s.Gloss * (key > 0 ? 1 : 0);
+  const float specular =
+      std::pow(std::max(Dot(n, half), 0.0f), s.Shine) * s.Gloss * (key > 0 ? 1 : 0);
   const float sheen = 0.06f * std::pow(std::max(Dot(n, half), 0.0f), 4.0f) * ao;
-  c = c + kKeyColour * (spec + sheen);
+  c = c + kKeyColour * (specular + sheen);
   return c;
 }
 
