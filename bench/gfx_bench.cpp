@@ -7,6 +7,7 @@
 #include "gfx/primitives.h"
 #include "gfx/scaling.h"
 #include "gfx/sprite.h"
+#include "support/screen_blocks.h"
 
 namespace quillex {
 namespace {
@@ -17,21 +18,6 @@ struct Surfaces {
   Screens screens;
   Surfaces() { screens.DrawTarget = scratch.data(); }
 };
-
-// An object on a transparent field, as the main picture is: an ellipse of opaque pixels.
-std::vector<uint8_t> PictureLikeSprite(uint16_t width, uint16_t height) {
-  std::vector<uint8_t> sprite(4 + static_cast<size_t>(width) * height);
-  SetSpriteSize(sprite.data(), width, height);
-  const double cx = width / 2.0, cy = height / 2.0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const double dx = (x - cx) / cx, dy = (y - cy) / cy;
-      sprite[4 + static_cast<size_t>(y) * width + x] =
-          dx * dx + dy * dy <= 1.0 ? static_cast<uint8_t>(2 + (x ^ y) % 200) : Transparent;
-    }
-  }
-  return sprite;
-}
 
 void BM_FillRect(benchmark::State& state) {
   Surfaces s;
@@ -59,8 +45,8 @@ BENCHMARK(BM_CopyRect)->Args({62, 34})->Args({200, 120})->Args({320, 200});
 
 void BM_DrawSprite(benchmark::State& state) {
   Surfaces s;
-  const auto sprite = PictureLikeSprite(static_cast<uint16_t>(state.range(0)),
-                                        static_cast<uint16_t>(state.range(1)));
+  const auto sprite = testing::EllipseSprite(static_cast<uint16_t>(state.range(0)),
+                                             static_cast<uint16_t>(state.range(1)));
   for (auto _ : state) {
     DrawSprite(s.screens, 40, 20, sprite.data());
     benchmark::ClobberMemory();
@@ -80,7 +66,7 @@ void BM_DrawText(benchmark::State& state) {
 BENCHMARK(BM_DrawText);
 
 void BM_ScaleSprite(benchmark::State& state) {
-  const auto picture = PictureLikeSprite(229, 161);
+  const auto picture = testing::EllipseSprite(229, 161);
   std::vector<uint8_t> scaled(37024);
   Scaler scaler;
   for (auto _ : state) {

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "../tests/support/fake_platform.h"
 #include "gfx/screens.h"
 #include "pointer/pointer.h"
+#include "support/fake_platform.h"
 
 namespace quillex {
 namespace {

@@ -6,30 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/support/fake_platform.h"
 #include "carried/carried.h"
 #include "gfx/sprite.h"
 #include "imaging/colour_tables.h"
+#include "support/fake_platform.h"
+#include "support/screen_blocks.h"
 #include "windows/stopwatch.h"
 #include "windows/window.h"
 
 namespace quillex {
 namespace {
-
-// A picture-like sprite: an opaque ellipse of varied colours on a transparent field.
-std::vector<uint8_t> EllipseSprite(uint16_t width, uint16_t height) {
-  std::vector<uint8_t> sprite(4 + static_cast<size_t>(width) * height);
-  SetSpriteSize(sprite.data(), width, height);
-  const double cx = width / 2.0, cy = height / 2.0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const double dx = (x - cx) / cx, dy = (y - cy) / cy;
-      sprite[4 + static_cast<size_t>(y) * width + x] =
-          dx * dx + dy * dy <= 1.0 ? static_cast<uint8_t>(2 + (x ^ y) % 200) : Transparent;
-    }
-  }
-  return sprite;
-}
 
 // Every window of the busiest moment, open on fresh buffers with tables from a grey ramp.
 struct BusyDesktop {
@@ -38,9 +24,9 @@ struct BusyDesktop {
   std::vector<uint8_t> fire = std::vector<uint8_t>(BlockBytes, 204);
   std::vector<uint8_t> back = std::vector<uint8_t>(BlockBytes, 0);
   std::vector<uint8_t> cube = std::vector<uint8_t>(32768, 0);
-  std::vector<uint8_t> picture = EllipseSprite(229, 161);
-  std::vector<uint8_t> scaled = EllipseSprite(74, 53);
-  std::vector<uint8_t> plate = EllipseSprite(103, 85);
+  std::vector<uint8_t> picture = testing::EllipseSprite(229, 161);
+  std::vector<uint8_t> scaled = testing::EllipseSprite(74, 53);
+  std::vector<uint8_t> plate = testing::EllipseSprite(103, 85);
   testing::FakePlatform platform;
   Screens screens;
   ColourTables tables;
@@ -56,12 +42,7 @@ struct BusyDesktop {
                            ToShortString("Current State"), ToShortString("Suggested Serving")};
 
   BusyDesktop() {
-    screens.Background = background.data();
-    screens.Scratch = scratch.data();
-    screens.FireBuffer = fire.data();
-    screens.BackBuffer = back.data();
-    screens.VideoMemory = platform.VideoMemory();
-    screens.DrawTarget = scratch.data();
+    testing::WireScreens(screens, background, scratch, fire, back, platform.VideoMemory());
     uint8_t palette[768];
     for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>((i * 7 + i / 3) & 63);
     BuildColourTables(tables, palette, cube.data());

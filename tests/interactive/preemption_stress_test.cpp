@@ -21,6 +21,7 @@
 #include "pc/small_pc.h"
 #include "pointer/pointer.h"
 #include "pointer/pointer_fixture.h"
+#include "support/screen_blocks.h"
 
 namespace quillex {
 namespace {
@@ -82,12 +83,7 @@ struct Outcome {
 class PreemptionStress : public ::testing::Test {
  protected:
   PreemptionStress() {
-    screens.Background = background.data();
-    screens.Scratch = scratch.data();
-    screens.FireBuffer = fire.data();
-    screens.BackBuffer = back.data();
-    screens.VideoMemory = pc.VideoMemory();
-    screens.DrawTarget.store(screens.Scratch);
+    testing::WireScreens(screens, background, scratch, fire, back, pc.VideoMemory());
     log.pc = &pc;
     log.pointer = &pointer;
     log.entryNs.resize(1 << 16);

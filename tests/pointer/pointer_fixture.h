@@ -9,6 +9,7 @@
 #include "gfx/sprite.h"
 #include "pointer/pointer.h"
 #include "support/fake_platform.h"
+#include "support/screen_blocks.h"
 
 namespace quillex::testing {
 
@@ -71,12 +72,7 @@ class TickingPlatform : public FakePlatform {
 class PointerTest : public ::testing::Test {
  protected:
   PointerTest() {
-    screens.Background = background.data();
-    screens.Scratch = scratch.data();
-    screens.FireBuffer = fire.data();
-    screens.BackBuffer = back.data();
-    screens.VideoMemory = platform.VideoMemory();
-    screens.DrawTarget.store(screens.Scratch);
+    WireScreens(screens, background, scratch, fire, back, platform.VideoMemory());
     platform.pointer = &pointer;
   }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/screen_blocks.h"
 #include "windows/desktop.h"
 
 namespace quillex::testing {
@@ -16,12 +17,7 @@ inline constexpr uint8_t FillLevel = 15;  // grey level of the window fill in th
 class WindowsTest : public ::testing::Test {
  protected:
   WindowsTest() {
-    screens.Background = background.data();
-    screens.Scratch = scratch.data();
-    screens.FireBuffer = fire.data();
-    screens.BackBuffer = back.data();
-    screens.VideoMemory = platform.VideoMemory();
-    screens.DrawTarget.store(screens.Scratch);
+    WireScreens(screens, background, scratch, fire, back, platform.VideoMemory());
     for (int i = 0; i < 256; ++i) tables.GreyLevel[i] = static_cast<uint8_t>(i & 63);
     tables.GreyLevel[226] = FillLevel;
     // Distinct colours per level, so a drawn colour tells its level.
