@@ -59,6 +59,8 @@ InterruptVector SmallPc::DosGetVector(uint8_t number) {
 }
 
 void SmallPc::DosSetVector(uint8_t number, InterruptVector vector) {
+  // A vector is two words; DOS stores them with interrupts off, so no interrupt meets half of it.
+  InterruptsOff off(*this);
   interrupts.vectors[number] = vector;
 }
 

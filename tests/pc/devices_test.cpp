@@ -204,5 +204,43 @@ TEST(HostClock, DeliversTimerInterruptsOnTheShowThread) {
   EXPECT_LE(r.events.size(), stopped + 1) << "at most one request left over after Stop";
 }
 
+// The signal may fall between any two instructions of the show, so DOS must set a vector in one
+// piece: a tick must never meet the new handler with the old one's context.
+TEST(HostClock, TicksNeverMeetAHalfSetVector) {
+  MachineConfig config;
+  config.pitReload = 119;  // 10 kHz
+  HostClock clock;
+  SmallPc pc(config, clock);
+  struct Handler {
+    SmallPc* pc;
+    int calls = 0, strangers = 0;
+  };
+  static Handler* first = nullptr;
+  static Handler* second = nullptr;
+  Handler a{&pc}, b{&pc};
+  first = &a;
+  second = &b;
+  const auto entryA = [](void* context) {
+    ++(context == first ? first->calls : first->strangers);
+    first->pc->OutByte(port::PicCommand, 0x20);
+  };
+  const auto entryB = [](void* context) {
+    ++(context == second ? second->calls : second->strangers);
+    second->pc->OutByte(port::PicCommand, 0x20);
+  };
+  Platform& dos = pc;
+  clock.Start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (int i = 0; i < 1000; ++i) {
+      dos.DosSetVector(8, {entryA, &a});
+      dos.DosSetVector(8, {entryB, &b});
+    }
+  }
+  clock.Stop();
+  EXPECT_GT(a.calls + b.calls, 100);
+  EXPECT_EQ(a.strangers + b.strangers, 0);
+}
+
 }  // namespace
 }  // namespace quillex::pc::testing
