@@ -40,9 +40,45 @@ std::string CheckOutputs(const Options& options) {
   return {};
 }
 
+// Hands the scripted input to the PC right after the timer interrupt that brings Ticks to each
+// event's tick. Ticks counts from power-on during the opening and is set back to 75 when the
+// frame loop starts, so the script waits for the loop: an event's tick means the show's tick.
+class InputScript {
+ public:
+  InputScript(const std::vector<ScriptedInput>& events, pc::SmallPc& pc)
+      : events_(events), pc_(pc) {}
+
+  void Arm() { armed_ = true; }
+
+  void AfterTimer(uint16_t ticks) {
+    if (!armed_) return;
+    while (next_ < events_.size() && events_[next_].tick <= ticks) {
+      const ScriptedInput& event = events_[next_++];
+      switch (event.kind) {
+        case ScriptedInput::Kind::Key:
+          pc_.PressKeyByte(event.key);
+          break;
+        case ScriptedInput::Kind::RightDown:
+          pc_.mouseButtons.fetch_or(2);
+          break;
+        case ScriptedInput::Kind::RightUp:
+          pc_.mouseButtons.fetch_and(static_cast<uint16_t>(~2u));
+          break;
+      }
+    }
+  }
+
+ private:
+  const std::vector<ScriptedInput>& events_;
+  pc::SmallPc& pc_;
+  size_t next_ = 0;
+  bool armed_ = false;
+};
+
 class Outputs : public ShowObserver {
  public:
-  Outputs(const Options& options, pc::SmallPc& pc) : options_(options), pc_(pc) {}
+  Outputs(const Options& options, pc::SmallPc& pc, InputScript& script)
+      : options_(options), pc_(pc), script_(script) {}
 
   bool Open() {
     if (!options_.traceFile.empty() && !trace_.Open(options_.traceFile)) return false;
@@ -65,6 +101,7 @@ class Outputs : public ShowObserver {
   }
 
   void FramePassed(const Show& show, uint16_t tick) override {
+    script_.Arm();
     if (!options_.traceFile.empty()) {
       std::vector<std::string> titles;
       for (const ShortString* title : show.OpenWindowTitles()) titles.push_back(AsText(title));
@@ -97,41 +134,12 @@ class Outputs : public ShowObserver {
 
   const Options& options_;
   pc::SmallPc& pc_;
+  InputScript& script_;
   Show* show_ = nullptr;
   TraceWriter trace_;
   VideoRecorder recorder_;
   std::vector<uint8_t> rgb_ = std::vector<uint8_t>(ScanWidth * ScanLines * 3);
   bool framesOk_ = true;
-};
-
-// Hands the scripted input to the PC right after the timer interrupt that brings Ticks to each
-// event's tick.
-class InputScript {
- public:
-  InputScript(const std::vector<ScriptedInput>& events, pc::SmallPc& pc)
-      : events_(events), pc_(pc) {}
-
-  void AfterTimer(uint16_t ticks) {
-    while (next_ < events_.size() && events_[next_].tick <= ticks) {
-      const ScriptedInput& event = events_[next_++];
-      switch (event.kind) {
-        case ScriptedInput::Kind::Key:
-          pc_.PressKeyByte(event.key);
-          break;
-        case ScriptedInput::Kind::RightDown:
-          pc_.mouseButtons.fetch_or(2);
-          break;
-        case ScriptedInput::Kind::RightUp:
-          pc_.mouseButtons.fetch_and(static_cast<uint16_t>(~2u));
-          break;
-      }
-    }
-  }
-
- private:
-  const std::vector<ScriptedInput>& events_;
-  pc::SmallPc& pc_;
-  size_t next_ = 0;
 };
 
 }  // namespace
@@ -144,7 +152,8 @@ int RunHeadless(const Options& options) {
   pc::VirtualClock clock;
   pc::SmallPc pc(MachineFromOptions(options), clock);
   auto show = std::make_unique<Show>(pc);
-  Outputs outputs(options, pc);
+  InputScript script(options.input, pc);
+  Outputs outputs(options, pc, script);
   if (!outputs.Open()) {
     std::fprintf(stderr, "quillex: cannot start writing the requested output\n");
     return 1;
@@ -155,7 +164,6 @@ int RunHeadless(const Options& options) {
     outputs.CrtcWritten(index, value);
   };
   clock.onRetrace = [&outputs] { outputs.Retrace(); };
-  InputScript script(options.input, pc);
   pc.interrupts.afterTimer = [&script, &show] {
     script.AfterTimer(show->clock.Ticks.load(std::memory_order_relaxed));
   };

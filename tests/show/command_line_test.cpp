@@ -214,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Delivered right after the tick that brings Ticks to 400: the pass of 399 sees it.
         InputCase{{"--input", "400:key=01"}, 399},
+        // Ticks of the show, not of the opening (which counts past 75 before the loop).
+        InputCase{{"--input", "80:key=01"}, 79},
         // Released in the same tick, or followed by another key: not seen.
         InputCase{{"--input", "400:key=01,400:key=81"}, 0},
         InputCase{{"--input", "400:key=01,400:key=1e"}, 0},
