@@ -82,11 +82,20 @@ void TransferHeat(int16_t x, int16_t y, int16_t width, int16_t height, const uin
                   uint8_t* destination) {
   uint16_t rowStart = PixelOffset(x, y);
   for (int16_t row = 0; row < height; ++row) {
-    uint16_t o = rowStart;
-    for (int16_t column = 0; column < width; ++column) {
-      const uint8_t heat = source[o];
-      if (heat > Cold) destination[o] = heat;
-      o = Wrap(o + 1);
+    if (rowStart + width <= 65536) {
+      // The usual case, a row that does not run past the block's end: a plain masked copy.
+      const uint8_t* from = source + rowStart;
+      uint8_t* to = destination + rowStart;
+      for (int16_t column = 0; column < width; ++column) {
+        to[column] = from[column] > Cold ? from[column] : to[column];
+      }
+    } else {
+      uint16_t o = rowStart;
+      for (int16_t column = 0; column < width; ++column) {
+        const uint8_t heat = source[o];
+        if (heat > Cold) destination[o] = heat;
+        o = Wrap(o + 1);
+      }
     }
     rowStart = Wrap(rowStart + 320);
   }
