@@ -1,0 +1,75 @@
+// The page's side of the player: the browser's clock and event loop, and the functions the
+// page's script calls.
+#include <emscripten.h>
+
+#include "web/player.h"
+
+namespace {
+
+// Module.present draws the picture; Module.wait resolves after ms (never when negative) or
+// when the page wakes the run, and holds while the tab is hidden.
+EM_ASYNC_JS(void, quillex_present_and_wait, (double ms), {
+  Module.present();
+  await Module.wait(ms);
+});
+
+EM_JS(void, quillex_stopped, (), { Module.stopped(); });
+
+class BrowserPage : public quillex::web::Page {
+ public:
+  double NowMs() override { return emscripten_get_now(); }
+  void PresentAndWait(double ms) override { quillex_present_and_wait(ms); }
+  void Stopped() override { quillex_stopped(); }
+};
+
+BrowserPage page;
+quillex::web::Player* player = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+// openAtTick: 0 to play, else the tick to stand paused at.
+EMSCRIPTEN_KEEPALIVE void quillex_run(int hour, int minute, int second, int hundredths,
+                                      int openAtTick) {
+  static quillex::web::Player thePlayer(
+      page, quillex::DosTime{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
+                             static_cast<uint8_t>(second), static_cast<uint8_t>(hundredths)});
+  player = &thePlayer;
+  if (openAtTick != 0) player->SeekTick(static_cast<uint16_t>(openAtTick));
+  player->RunForEver();
+}
+
+EMSCRIPTEN_KEEPALIVE void quillex_pause() { player->Pause(); }
+EMSCRIPTEN_KEEPALIVE void quillex_resume() { player->Resume(); }
+EMSCRIPTEN_KEEPALIVE void quillex_step() { player->Step(); }
+EMSCRIPTEN_KEEPALIVE void quillex_seek_tick(int tick) {
+  player->SeekTick(static_cast<uint16_t>(tick));
+}
+EMSCRIPTEN_KEEPALIVE void quillex_seek_seconds(double seconds) { player->SeekSeconds(seconds); }
+EMSCRIPTEN_KEEPALIVE void quillex_replay() { player->Replay(); }
+EMSCRIPTEN_KEEPALIVE void quillex_key(int byte) { player->PressKey(static_cast<uint8_t>(byte)); }
+EMSCRIPTEN_KEEPALIVE void quillex_mouse_buttons(int buttons) {
+  player->SetMouseButtons(static_cast<uint16_t>(buttons));
+}
+
+EMSCRIPTEN_KEEPALIVE int quillex_tick() { return player ? player->Tick() : 0; }
+EMSCRIPTEN_KEEPALIVE int quillex_phase() {
+  return player ? static_cast<int>(player->CurrentPhase()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int quillex_paused() { return player && player->Paused() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE double quillex_pc_seconds() { return player ? player->PcSeconds() : 0; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_video() {
+  return player && player->Pc() ? player->Pc()->vga.memory.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_dac() {
+  return player && player->Pc() ? player->Pc()->vga.dac.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int quillex_max_scan_line() {
+  return player && player->Pc() ? player->Pc()->vga.MaxScanLine() : 0;
+}
+EMSCRIPTEN_KEEPALIVE int quillex_text_mode() {
+  return player && player->Pc() && player->Pc()->vga.TextMode() ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,188 @@
+#include "web/player.h"
+
+namespace quillex::web {
+
+namespace {
+constexpr uint8_t EscMake = 0x01;
+constexpr uint8_t MaxScanLineRegister = 0x09;
+// Waiting longer than this for the browser means the page was away (a hidden tab, a pause, a
+// slow machine): time starts again from here instead of catching up in a burst.
+constexpr double LateMs = 100;
+// Even a show that cannot keep up lets the page breathe this often.
+constexpr double BreatheMs = 50;
+}  // namespace
+
+uint16_t Player::Tick() const {
+  return run_ ? run_->show.clock.Ticks.load(std::memory_order_relaxed) : 0;
+}
+
+double Player::PcSeconds() const {
+  return run_ ? static_cast<double>(run_->clock.Now()) / pc::PitHz : 0;
+}
+
+void Player::RunForEver() {
+  for (;;) {
+    RunOnce();
+    if (!restart_) {
+      page_.Stopped();
+      while (!restart_) page_.PresentAndWait(-1);
+    }
+    restart_ = false;
+    mode_ = restartMode_;
+    target_ = restartTarget_;
+  }
+}
+
+void Player::RunOnce() {
+  run_.reset();
+  phase_ = Phase::Opening;
+  lastPass_ = -1;
+  pc::MachineConfig config;
+  config.mouseDriver = true;
+  config.startTime = startTime_;
+  run_ = std::make_unique<Run>(config);
+  run_->show.SetObserver(this);
+  run_->clock.onRetrace = [this] { AtRetrace(); };
+  // The collapse is the first thing the ending does to the CRT controller.
+  run_->pc.vga.onCrtcWrite = [this](uint8_t index, uint8_t) {
+    if (index == MaxScanLineRegister && phase_ == Phase::Desktop) phase_ = Phase::Ending;
+  };
+  Rebase();
+  run_->show.Run();
+  phase_ = Phase::Ended;
+}
+
+void Player::FramePassed(const Show&, uint16_t tick) {
+  phase_ = Phase::Desktop;
+  lastPass_ = tick;
+  const bool arrived = mode_ == Mode::SeekingTick && tick >= target_;
+  if (arrived || mode_ == Mode::Stepping || mode_ == Mode::Paused) {
+    mode_ = Mode::Paused;
+    pausedPass_ = tick;
+    page_.Stopped();
+    HoldPaused();
+    pausedPass_ = -1;
+  }
+}
+
+void Player::AtRetrace() {
+  switch (mode_) {
+    case Mode::Finishing:
+    case Mode::SeekingTick:
+      return;
+    case Mode::SeekingTime:
+      if (PcSeconds() >= target_) {
+        mode_ = Mode::Paused;
+        page_.Stopped();
+        HoldPaused();
+      }
+      return;
+    case Mode::Stepping:
+      // In the frame loop a step ends at the next pass; elsewhere at the next tick.
+      if (phase_ != Phase::Desktop && Tick() != stepFrom_) {
+        mode_ = Mode::Paused;
+        page_.Stopped();
+        HoldPaused();
+        return;
+      }
+      Pace();
+      return;
+    case Mode::Paused:
+      HoldPaused();
+      return;
+    case Mode::Playing:
+      Pace();
+      return;
+  }
+}
+
+void Player::HoldPaused() {
+  while (mode_ == Mode::Paused) page_.PresentAndWait(-1);
+  Rebase();
+}
+
+void Player::Pace() {
+  const double now = page_.NowMs();
+  const double due =
+      wallBase_ + static_cast<double>(run_->clock.Now() - pcBase_) * 1000.0 / pc::PitHz;
+  if (due > now + 1) {
+    page_.PresentAndWait(due - now);
+    lastYield_ = page_.NowMs();
+    if (lastYield_ > due + LateMs) Rebase();
+    return;
+  }
+  if (now > due + LateMs) Rebase();
+  if (now > lastYield_ + BreatheMs) {
+    page_.PresentAndWait(0);
+    lastYield_ = page_.NowMs();
+  }
+}
+
+void Player::Rebase() {
+  wallBase_ = page_.NowMs();
+  pcBase_ = run_->clock.Now();
+}
+
+void Player::Pause() {
+  if (phase_ != Phase::Ended) mode_ = Mode::Paused;
+}
+
+void Player::Resume() {
+  if (mode_ == Mode::Paused || mode_ == Mode::Stepping) mode_ = Mode::Playing;
+}
+
+void Player::Step() {
+  if (mode_ != Mode::Paused || phase_ == Phase::Ended) return;
+  stepFrom_ = Tick();
+  mode_ = Mode::Stepping;
+}
+
+bool Player::CanSeekForwardTo(Mode mode, double target) const {
+  if (phase_ == Phase::Ended) return false;
+  if (mode == Mode::SeekingTime) return PcSeconds() < target;
+  return phase_ == Phase::Opening || (phase_ == Phase::Desktop && lastPass_ < target);
+}
+
+void Player::Seek(Mode mode, double target) {
+  if (mode == Mode::SeekingTick && mode_ == Mode::Paused && pausedPass_ == target) {
+    page_.Stopped();
+    return;
+  }
+  if (CanSeekForwardTo(mode, target)) {
+    mode_ = mode;
+    target_ = target;
+    return;
+  }
+  restart_ = true;
+  restartMode_ = mode;
+  restartTarget_ = target;
+  if (phase_ != Phase::Ended) {
+    // Nothing of this run is seen any more; Esc shortens what is left of it.
+    mode_ = Mode::Finishing;
+    run_->pc.PressKeyByte(EscMake);
+  }
+}
+
+void Player::SeekTick(uint16_t tick) {
+  Seek(Mode::SeekingTick, tick);
+}
+
+void Player::SeekSeconds(double seconds) {
+  Seek(Mode::SeekingTime, seconds);
+}
+
+void Player::Replay() {
+  if (phase_ != Phase::Ended) return;
+  restart_ = true;
+  restartMode_ = Mode::Playing;
+}
+
+void Player::PressKey(uint8_t byte) {
+  if (run_ && phase_ != Phase::Ended && mode_ != Mode::Finishing) run_->pc.PressKeyByte(byte);
+}
+
+void Player::SetMouseButtons(uint16_t buttons) {
+  if (run_) run_->pc.mouseButtons.store(buttons);
+}
+
+}  // namespace quillex::web

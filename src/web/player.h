@@ -1,0 +1,88 @@
+// The show in a page: one run at a time on the virtual clock, paced to the wall clock, with
+// pause, step and seek. Seeking back runs the current run on to its end unseen (only one run
+// can be suspended) and starts the show again from power-on without pacing.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "machine/platform.h"
+#include "pc/small_pc.h"
+#include "pc/virtual_clock.h"
+#include "show/show.h"
+
+namespace quillex::web {
+
+enum class Phase : int { Opening, Desktop, Ending, Ended };
+
+// What the player needs from the page.
+class Page {
+ public:
+  virtual ~Page() = default;
+  virtual double NowMs() = 0;
+  // Shows the picture, then hands control to the browser for ms milliseconds (for ever when
+  // negative, until Wake).
+  virtual void PresentAndWait(double ms) = 0;
+  // The run has stopped at a requested place (a seek, a step) or has ended.
+  virtual void Stopped() = 0;
+};
+
+class Player : public ShowObserver {
+ public:
+  Player(Page& page, DosTime startTime) : page_(page), startTime_(startTime) {}
+
+  // Runs the show again and again, as seeks and replays ask; never returns.
+  void RunForEver();
+
+  void Pause();
+  void Resume();
+  void Step();
+  void SeekTick(uint16_t tick);
+  void SeekSeconds(double seconds);
+  void Replay();
+  void PressKey(uint8_t byte);
+  void SetMouseButtons(uint16_t buttons);
+
+  Phase CurrentPhase() const { return phase_; }
+  bool Paused() const { return mode_ == Mode::Paused; }
+  uint16_t Tick() const;
+  double PcSeconds() const;
+  const pc::SmallPc* Pc() const { return run_ ? &run_->pc : nullptr; }
+
+  void FramePassed(const Show& show, uint16_t tick) override;
+
+ private:
+  enum class Mode { Playing, Paused, Stepping, SeekingTick, SeekingTime, Finishing };
+
+  struct Run {
+    Run(const pc::MachineConfig& config) : pc(config, clock), show(pc) {}
+    pc::VirtualClock clock;
+    pc::SmallPc pc;
+    Show show;
+  };
+
+  void RunOnce();
+  void AtRetrace();
+  void HoldPaused();
+  void Pace();
+  void Rebase();
+  bool CanSeekForwardTo(Mode mode, double target) const;
+  void Seek(Mode mode, double target);
+
+  Page& page_;
+  DosTime startTime_;
+  std::unique_ptr<Run> run_;
+  Phase phase_ = Phase::Opening;
+  Mode mode_ = Mode::Playing;
+  double target_ = 0;       // a tick or a PC time, as the mode says
+  uint16_t stepFrom_ = 0;   // Ticks when a step in the opening or the ending began
+  bool restart_ = false;    // start again once the current run is over
+  Mode restartMode_ = Mode::Playing;
+  double restartTarget_ = 0;
+  double wallBase_ = 0;     // the wall clock, in ms, at PC time pcBase_
+  pc::PcTime pcBase_ = 0;
+  double lastYield_ = 0;
+  int lastPass_ = -1;    // the tick of the latest frame-loop pass
+  int pausedPass_ = -1;  // the pass the run stands paused after, if any
+};
+
+}  // namespace quillex::web
