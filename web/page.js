@@ -197,6 +197,8 @@
     ready: null,
     get tick() { return Module._quillex_tick(); },
     get phase() { return phases[Module._quillex_phase()]; },
+    // PC seconds since power-on.
+    get seconds() { return Module._quillex_pc_seconds(); },
     startTime,
     pause() { control(() => Module._quillex_pause()); },
     resume() { control(() => Module._quillex_resume()); },

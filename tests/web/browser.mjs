@@ -1,0 +1,41 @@
+// Headless Chromium opening the page, for the tests and the scripts.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const root = resolve(import.meta.dirname, '../..');
+export const pageFile = process.env.QUILLEX_PAGE ?? join(root, 'build-web/quillex.html');
+export const pageUrl = (query = '') => pathToFileURL(pageFile).href + query;
+
+export async function launch({ width = 800, height = 600 } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'quillex-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+    `--window-size=${width},${height}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args,
+    defaultViewport: { width, height },
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// Opens the page and collects its errors; throws on none of them.
+export async function open(browser, query = '') {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.goto(pageUrl(query));
+  await page.evaluate(() => window.quillex.ready);
+  return { page, errors };
+}

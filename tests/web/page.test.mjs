@@ -1,0 +1,188 @@
+// The page in headless Chromium: exact frames after a seek, the canvas, the player's controls,
+// the show's own input and the start-time parameters.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { launch, open, root } from './browser.mjs';
+import { readIndexedPng, widen } from './png.mjs';
+
+const native = process.env.QUILLEX_NATIVE ?? join(root, 'build-native/quillex');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The native program's frames for one start time, written once.
+function nativeFrames(time) {
+  const dir = mkdtempSync(join(tmpdir(), 'quillex-frames-'));
+  try {
+    execFileSync(native, ['--headless', '--time', time, '--frames', dir], { stdio: ['ignore', 'ignore', 'inherit'] });
+  } catch (e) {
+    rmSync(dir, { recursive: true, force: true });
+    throw e;
+  }
+  return dir;
+}
+
+let browser;
+const dirs = [];
+before(async () => { browser = await launch({ width: 1600, height: 1200 }); });
+after(async () => {
+  await browser?.close();
+  for (const dir of dirs) rmSync(dir, { recursive: true, force: true });
+});
+
+async function seekAndRead(page, tick) {
+  return page.evaluate(async (n) => {
+    await quillex.seek(n);
+    return { tick: quillex.tick, phase: quillex.phase, frame: [...quillex.frame()], palette: [...quillex.palette()] };
+  }, tick);
+}
+
+describe('after a seek the page holds the native frame of the same start time', () => {
+  // Backwards seeks re-run the show; the midnight start crosses into the next day.
+  const cases = [
+    { time: '12:00:00.00', ticks: [75, 300, 777, 1450, 140, 1449] },
+    { time: '23:59:58.37', ticks: [76, 1000, 420] },
+  ];
+  for (const { time, ticks } of cases) {
+    test(`start ${time}`, async () => {
+      const dir = nativeFrames(time);
+      dirs.push(dir);
+      const { page, errors } = await open(browser, `?time=${time}`);
+      for (const tick of ticks) {
+        const got = await seekAndRead(page, tick);
+        const want = readIndexedPng(readFileSync(join(dir, `tick-${String(tick).padStart(5, '0')}.png`)));
+        assert.equal(got.phase, 'desktop');
+        assert.deepEqual(Uint8Array.from(got.frame.slice(0, 64000)), want.pixels, `frame at tick ${tick}`);
+        assert.deepEqual(widen(got.palette), want.plte, `palette at tick ${tick}`);
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
+test('the canvas shows the frame through the palette, with even pixels', async () => {
+  const { page, errors } = await open(browser, '?time=12:00:00.00');
+  await page.evaluate(() => quillex.seek(600));
+  // 1600 x 1200: every pixel is 5 x 6 canvas pixels, nothing left to blend.
+  const mismatches = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const frame = quillex.frame(), palette = quillex.palette();
+    const bad = [];
+    if (box.width !== 1600 || box.height !== 1200 || canvas.width !== 1600) bad.push(`box ${box.width}x${box.height}`);
+    for (let y = 0; y < 200 && bad.length < 5; y++) {
+      for (let x = 0; x < 320; x++) {
+        const c = frame[y * 320 + x];
+        for (const [dx, dy] of [[0, 0], [4, 5]]) {
+          const at = ((y * 6 + dy) * 1600 + x * 5 + dx) * 4;
+          for (let k = 0; k < 3; k++) {
+            const v = palette[3 * c + k];
+            if (pixels[at + k] !== ((v << 2) | (v >> 4))) bad.push(`${x},${y}`);
+          }
+        }
+      }
+    }
+    return bad;
+  });
+  assert.deepEqual(mismatches, []);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('pause holds, step moves one tick, play keeps to the wall clock', async () => {
+  const { page, errors } = await open(browser, '?time=12:00:00.00');
+  await page.evaluate(() => quillex.seek(500));
+  await sleep(300);
+  assert.equal(await page.evaluate(() => quillex.tick), 500, 'paused');
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => quillex.tick === 501);
+  await page.evaluate(() => quillex.step());
+  assert.equal(await page.evaluate(() => quillex.tick), 502);
+  await page.keyboard.press('Space');
+  await sleep(1000);
+  const ticks = await page.evaluate(() => quillex.tick) - 502;
+  // 18.2 ticks a second: never faster than the PC, a loaded machine may be slower.
+  assert.ok(ticks >= 4 && ticks <= 22, `${ticks} ticks in a second`);
+  await page.keyboard.press('Space');
+  const held = await page.evaluate(() => quillex.tick);
+  await sleep(300);
+  assert.equal(await page.evaluate(() => quillex.tick), held);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+describe('the show ends on its own input and offers to play again', () => {
+  const endings = {
+    'a held Esc': async (page) => { await page.keyboard.down('Escape'); },
+    'the right mouse button': async (page) => {
+      await page.mouse.move(800, 600);
+      await page.mouse.down({ button: 'right' });
+    },
+  };
+  for (const [name, end] of Object.entries(endings)) {
+    test(name, async () => {
+      const { page, errors } = await open(browser, '?time=12:00:00.00');
+      await page.evaluate(async () => { await quillex.seek(400); quillex.resume(); });
+      await end(page);
+      await page.waitForFunction(() => quillex.phase === 'ended', { timeout: 10000 });
+      assert.ok(await page.$eval('#ended', (e) => e.classList.contains('shown')));
+      assert.ok((await page.evaluate(() => quillex.tick)) < 500, 'ended early');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
+describe('start parameters', () => {
+  test('?tick opens paused at that tick', async () => {
+    const { page } = await open(browser, '?time=08:15:00.50&tick=900');
+    await page.waitForFunction(() => quillex.tick === 900);
+    await sleep(200);
+    assert.deepEqual(await page.evaluate(() => [quillex.tick, quillex.startTime]), [900, '08:15:00.50']);
+    assert.equal(await page.$eval('#again', (a) => new URL(a.href).search), '?time=08:15:00.50');
+    await page.close();
+  });
+  for (const query of ['?time=24:00:00.00&tick=74', '?time=7:3:0&tick=x']) {
+    test(`${query} is ignored with a note, and the show starts`, async () => {
+      const { page, errors } = await open(browser, query);
+      assert.match(await page.$eval('#notes', (e) => e.textContent), /time=.*tick=/s);
+      assert.match(await page.evaluate(() => quillex.startTime), /^\d\d:\d\d:\d\d\.\d\d$/);
+      await page.waitForFunction(() => quillex.tick > 0);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
+test('seekTime stands in the opening and the ending; the screenshot is the exact indexed PNG', async () => {
+  const { page, errors } = await open(browser, '?time=12:00:00.00');
+  const opening = await page.evaluate(async () => { await quillex.seekTime(2); return quillex.phase; });
+  assert.equal(opening, 'opening');
+  const shot = await page.evaluate(async () => {
+    await quillex.seek(1200);
+    const blob = quillex.pngOf(quillex.frame(), quillex.palette());
+    return { png: [...new Uint8Array(await blob.arrayBuffer())], frame: [...quillex.frame()], palette: [...quillex.palette()], name: quillex.screenshot() };
+  });
+  const png = readIndexedPng(Uint8Array.from(shot.png));
+  assert.deepEqual([png.width, png.height], [320, 200]);
+  assert.deepEqual(png.pixels, Uint8Array.from(shot.frame));
+  assert.deepEqual(png.plte, widen(shot.palette));
+  assert.deepEqual(png.phys, { x: 6, y: 5, unit: 0 });
+  assert.match(shot.name, /^quillex-\d{8}-\d{6}-t01200\.png$/);
+  // A second after the last pass of the frame loop the screen is collapsing; past the end the
+  // run stops there.
+  const phases = await page.evaluate(async () => {
+    await quillex.seek(1450);
+    await quillex.seekTime(quillex.seconds + 1);
+    const ending = quillex.phase;
+    await quillex.seekTime(1e9);
+    return [ending, quillex.phase];
+  });
+  assert.deepEqual(phases, ['ending', 'ended']);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
