@@ -232,6 +232,8 @@
       return HEAPU8.slice(dac, dac + 768);
     },
     screenshot,
+    // Draws the picture again (after a change of layout, or to time it).
+    redraw: present,
   };
   let markReady;
   api.ready = new Promise((resolve) => { markReady = resolve; });
