@@ -1,15 +1,9 @@
 # The browser build (Emscripten): the show and the small PC on the virtual clock, under the web
 # host, as one self-contained page. WebAssembly SIMD: -DCMAKE_CXX_FLAGS=-msimd128.
 
-# The small PC without the host clock, which needs Linux.
-file(GLOB quillex_pc_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/pc/*.cpp)
-list(FILTER quillex_pc_sources EXCLUDE REGEX ".*/host_clock\\.cpp$")
-add_library(quillex_pc STATIC ${quillex_pc_sources})
-target_include_directories(quillex_pc PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(quillex_pc PUBLIC quillex_machine)
-
 file(GLOB quillex_web_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
 add_executable(quillex_web ${quillex_web_sources})
+quillex_publish(quillex_web web)
 target_link_libraries(quillex_web PRIVATE quillex_show quillex_pc)
 set_target_properties(quillex_web PROPERTIES OUTPUT_NAME quillex SUFFIX .html)
 set(quillex_web_shell ${PROJECT_SOURCE_DIR}/web/shell.html)
