@@ -99,13 +99,31 @@
     screenContext.drawImage(whole, 0, 0, w, h);
   }
 
+  // What the last present cost, in ms, for the benchmark.
+  const presentTimes = { scanOut: 0, put: 0, scale: 0 };
   let presented = 0;
   function present() {
+    const t0 = performance.now();
     if (!scanOut()) return;
+    const t1 = performance.now();
     scanContext.putImageData(image, 0, 0);
+    const t2 = performance.now();
     drawScaled();
+    const t3 = performance.now();
+    Object.assign(presentTimes, { scanOut: t1 - t0, put: t2 - t1, scale: t3 - t2 });
     presented++;
     updateBar();
+  }
+  // While playing, the picture is drawn once for each frame the browser shows (and not at all
+  // in a hidden tab), at the latest retrace the run has passed.
+  let presentPending = false;
+  function presentSoon() {
+    if (presentPending) return;
+    presentPending = true;
+    requestAnimationFrame(() => {
+      presentPending = false;
+      present();
+    });
   }
 
   function layout() {
@@ -234,6 +252,7 @@
     screenshot,
     // Draws the picture again (after a change of layout, or to time it).
     redraw: present,
+    presentTimes,
   };
   let markReady;
   api.ready = new Promise((resolve) => { markReady = resolve; });
@@ -335,7 +354,7 @@
 
   // ---- Start.
   Module.present = () => {
-    present();
+    presentSoon();
     if (markReady) { markReady(); markReady = null; }
   };
   Module.onRuntimeInitialized = () => {

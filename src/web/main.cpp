@@ -40,25 +40,43 @@ EMSCRIPTEN_KEEPALIVE void quillex_run(int hour, int minute, int second, int hund
   player->RunForEver();
 }
 
-EMSCRIPTEN_KEEPALIVE void quillex_pause() { player->Pause(); }
-EMSCRIPTEN_KEEPALIVE void quillex_resume() { player->Resume(); }
-EMSCRIPTEN_KEEPALIVE void quillex_step() { player->Step(); }
+EMSCRIPTEN_KEEPALIVE void quillex_pause() {
+  player->Pause();
+}
+EMSCRIPTEN_KEEPALIVE void quillex_resume() {
+  player->Resume();
+}
+EMSCRIPTEN_KEEPALIVE void quillex_step() {
+  player->Step();
+}
 EMSCRIPTEN_KEEPALIVE void quillex_seek_tick(int tick) {
   player->SeekTick(static_cast<uint16_t>(tick));
 }
-EMSCRIPTEN_KEEPALIVE void quillex_seek_seconds(double seconds) { player->SeekSeconds(seconds); }
-EMSCRIPTEN_KEEPALIVE void quillex_replay() { player->Replay(); }
-EMSCRIPTEN_KEEPALIVE void quillex_key(int byte) { player->PressKey(static_cast<uint8_t>(byte)); }
+EMSCRIPTEN_KEEPALIVE void quillex_seek_seconds(double seconds) {
+  player->SeekSeconds(seconds);
+}
+EMSCRIPTEN_KEEPALIVE void quillex_replay() {
+  player->Replay();
+}
+EMSCRIPTEN_KEEPALIVE void quillex_key(int byte) {
+  player->PressKey(static_cast<uint8_t>(byte));
+}
 EMSCRIPTEN_KEEPALIVE void quillex_mouse_buttons(int buttons) {
   player->SetMouseButtons(static_cast<uint16_t>(buttons));
 }
 
-EMSCRIPTEN_KEEPALIVE int quillex_tick() { return player ? player->Tick() : 0; }
+EMSCRIPTEN_KEEPALIVE int quillex_tick() {
+  return player ? player->Tick() : 0;
+}
 EMSCRIPTEN_KEEPALIVE int quillex_phase() {
   return player ? static_cast<int>(player->CurrentPhase()) : 0;
 }
-EMSCRIPTEN_KEEPALIVE int quillex_paused() { return player && player->Paused() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE double quillex_pc_seconds() { return player ? player->PcSeconds() : 0; }
+EMSCRIPTEN_KEEPALIVE int quillex_paused() {
+  return player && player->Paused() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE double quillex_pc_seconds() {
+  return player ? player->PcSeconds() : 0;
+}
 EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_video() {
   return player && player->Pc() ? player->Pc()->vga.memory.data() : nullptr;
 }

@@ -123,8 +123,9 @@ void Player::Rebase() {
   pcBase_ = run_->clock.Now();
 }
 
+// While a run is being finished unseen, only a seek changes what comes next.
 void Player::Pause() {
-  if (phase_ != Phase::Ended) mode_ = Mode::Paused;
+  if (phase_ != Phase::Ended && mode_ != Mode::Finishing) mode_ = Mode::Paused;
 }
 
 void Player::Resume() {
@@ -148,7 +149,7 @@ void Player::Seek(Mode mode, double target) {
     page_.Stopped();
     return;
   }
-  if (CanSeekForwardTo(mode, target)) {
+  if (mode_ != Mode::Finishing && CanSeekForwardTo(mode, target)) {
     mode_ = mode;
     target_ = target;
     return;
@@ -156,7 +157,7 @@ void Player::Seek(Mode mode, double target) {
   restart_ = true;
   restartMode_ = mode;
   restartTarget_ = target;
-  if (phase_ != Phase::Ended) {
+  if (phase_ != Phase::Ended && mode_ != Mode::Finishing) {
     // Nothing of this run is seen any more; Esc shortens what is left of it.
     mode_ = Mode::Finishing;
     run_->pc.PressKeyByte(EscMake);

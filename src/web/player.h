@@ -73,12 +73,12 @@ class Player : public ShowObserver {
   std::unique_ptr<Run> run_;
   Phase phase_ = Phase::Opening;
   Mode mode_ = Mode::Playing;
-  double target_ = 0;       // a tick or a PC time, as the mode says
-  uint16_t stepFrom_ = 0;   // Ticks when a step in the opening or the ending began
-  bool restart_ = false;    // start again once the current run is over
+  double target_ = 0;      // a tick or a PC time, as the mode says
+  uint16_t stepFrom_ = 0;  // Ticks when a step in the opening or the ending began
+  bool restart_ = false;   // start again once the current run is over
   Mode restartMode_ = Mode::Playing;
   double restartTarget_ = 0;
-  double wallBase_ = 0;     // the wall clock, in ms, at PC time pcBase_
+  double wallBase_ = 0;  // the wall clock, in ms, at PC time pcBase_
   pc::PcTime pcBase_ = 0;
   double lastYield_ = 0;
   int lastPass_ = -1;    // the tick of the latest frame-loop pass

@@ -115,6 +115,27 @@ test('pause holds, step moves one tick, play keeps to the wall clock', async () 
   await page.close();
 });
 
+test('a hidden tab holds the show; shown again it goes on without catching up', async () => {
+  const { page, errors } = await open(browser, '?time=12:00:00.00');
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await page.evaluate(async () => { await quillex.seek(300); quillex.resume(); });
+  await setHidden(true);
+  await sleep(100);
+  const hiddenAt = await page.evaluate(() => quillex.tick);
+  await sleep(800);
+  assert.equal(await page.evaluate(() => quillex.tick), hiddenAt, 'held while hidden');
+  await setHidden(false);
+  await sleep(500);
+  // Half a second is about 9 ticks; catching up the hidden time would add about 15 more.
+  const moved = await page.evaluate(() => quillex.tick) - hiddenAt;
+  assert.ok(moved >= 1 && moved <= 13, `${moved} ticks in half a second`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 describe('the show ends on its own input and offers to play again', () => {
   const endings = {
     'a held Esc': async (page) => { await page.keyboard.down('Escape'); },
