@@ -6,7 +6,7 @@
   const canvas = $('screen');
   const phases = ['opening', 'desktop', 'ending', 'ended'];
   // PC seconds from power-on to the end of a whole show; corrected once a run has ended.
-  let showSeconds = 96;
+  let showSeconds = 82.75;
 
   // ---- Start time: ?time=HH:MM:SS.cc, else the local time, as DOS would.
   const params = new URLSearchParams(location.search);
@@ -263,15 +263,25 @@
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen().catch(() => {});
   };
+  // The keys belong to the player: a control keeps no focus to take Space or the arrows.
+  for (const control of document.querySelectorAll('#bar button, #bar input, #ended button')) {
+    control.addEventListener('pointerup', () => setTimeout(() => control.blur()));
+  }
   $('play').onclick = togglePause;
   $('step').onclick = () => { if (!playing()) api.step(); };
   $('shot').onclick = screenshot;
   $('full').onclick = fullScreen;
   $('replay').onclick = () => control(() => Module._quillex_replay());
-  let dragging = false;
+  // Dragging the slider shows each place it passes; a show that was playing plays on from
+  // where it is let go.
+  let dragging = false, playAfterDrag = false;
+  $('seek').addEventListener('pointerdown', () => { playAfterDrag = playing(); });
   $('seek').addEventListener('input', () => {
     dragging = true;
     api.seekTime(Number($('seek').value)).then(() => { dragging = false; updateBar(); });
+  });
+  $('seek').addEventListener('change', () => {
+    api.seekTime(Number($('seek').value)).then(() => { if (playAfterDrag) api.resume(); });
   });
 
   const EscMake = 0x01, Release = 0x80;

@@ -44,27 +44,30 @@ const figures = await page.evaluate(async () => {
   const seekFresh = await timed(() => quillex.seek(1450));
   await quillex.seekTime(1e9);
   const seekAfterEnd = await timed(() => quillex.seek(1450));
-  await quillex.seek(75);
-  // Pass to pass: the show's frame and the page's present, one tick each.
+  // Pass to pass: the show's frame and the page's present, one tick each; the least of three
+  // sweeps, so that a pause of the machine does not count as a busy frame.
+  const best = new Array(1451).fill(Infinity);
+  for (let sweep = 0; sweep < 3; sweep++) {
+    await quillex.seek(75);
+    for (let n = 76; n <= 1450; n++) best[n] = Math.min(best[n], await timed(() => quillex.seek(n)));
+  }
   let worst = 0, worstTick = 0;
-  const passes = [];
-  for (let n = 76; n <= 1450; n++) {
-    const ms = await timed(() => quillex.seek(n));
-    passes.push(ms);
-    if (ms > worst) { worst = ms; worstTick = n; }
-  }
-  passes.sort((a, b) => a - b);
-  const redraws = [];
+  for (let n = 76; n <= 1450; n++) if (best[n] > worst) { worst = best[n]; worstTick = n; }
+  const passes = best.slice(76).sort((a, b) => a - b);
+  const parts = { scanOut: [], put: [], scale: [] };
   for (let i = 0; i < 300; i++) {
-    const t = performance.now();
     quillex.redraw();
-    redraws.push(performance.now() - t);
+    for (const k in parts) parts[k].push(quillex.presentTimes[k]);
   }
-  redraws.sort((a, b) => a - b);
+  const redraw = {};
+  for (const k in parts) redraw[k] = parts[k].sort((a, b) => a - b)[150];
   return { seekFresh, seekAfterEnd, worst, worstTick, passMedian: passes[passes.length >> 1],
-    redraw: redraws[redraws.length >> 1] };
+    redraw, showSeconds: (await quillex.seekTime(1e9), quillex.seconds) };
 });
 console.log(`seek(1450) from the opening: ${figures.seekFresh.toFixed(0)} ms; after the end (a re-run): ${figures.seekAfterEnd.toFixed(0)} ms`);
 console.log(`frame compose+present: worst ${figures.worst.toFixed(2)} ms at tick ${figures.worstTick}, median ${figures.passMedian.toFixed(2)} ms`);
-console.log(`present (scan-out, put, scaled draw): median ${(figures.redraw * 1000).toFixed(0)} us`);
+const us = (ms) => `${(ms * 1000).toFixed(0)} us`;
+console.log(`present, medians: scan-out through the colour table ${us(figures.redraw.scanOut)}, ` +
+  `putImageData ${us(figures.redraw.put)}, sharp scaling to 1024x768 ${us(figures.redraw.scale)}`);
+console.log(`a whole show: ${figures.showSeconds.toFixed(2)} PC seconds`);
 await browser.close();
