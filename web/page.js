@@ -48,8 +48,6 @@
   const image = scanContext.createImageData(320, 400);
   const pixels = new Uint32Array(image.data.buffer);
   const colours = new Uint32Array(256);
-  const whole = document.createElement('canvas');
-  const wholeContext = whole.getContext('2d');
   const screenContext = canvas.getContext('2d');
 
   function scanOut() {
@@ -84,19 +82,11 @@
     return true;
   }
 
-  // Whole multiples first, pixels repeated; only what is left over is blended.
+  // Whole multiples first, pixels repeated into the canvas; only what is left over is blended,
+  // by the browser scaling the canvas to its place on the page.
   function drawScaled() {
-    const w = canvas.width, h = canvas.height;
-    const kx = Math.max(1, Math.floor(w / 320)), ky = Math.max(1, Math.floor(h / 400));
-    if (whole.width !== 320 * kx || whole.height !== 400 * ky) {
-      whole.width = 320 * kx;
-      whole.height = 400 * ky;
-    }
-    wholeContext.imageSmoothingEnabled = false;
-    wholeContext.drawImage(scan, 0, 0, whole.width, whole.height);
-    screenContext.imageSmoothingEnabled = true;
-    screenContext.imageSmoothingQuality = 'low';
-    screenContext.drawImage(whole, 0, 0, w, h);
+    screenContext.imageSmoothingEnabled = false;
+    screenContext.drawImage(scan, 0, 0, canvas.width, canvas.height);
   }
 
   // What the last present cost, in ms, for the benchmark.
@@ -133,9 +123,13 @@
     canvas.style.height = `${height}px`;
     canvas.style.left = `${(innerWidth - width) / 2}px`;
     canvas.style.top = `${(innerHeight - height) / 2}px`;
-    canvas.width = Math.round(width * devicePixelRatio);
-    canvas.height = Math.round(height * devicePixelRatio);
-    if (presented) drawScaled();
+    const kx = Math.max(1, Math.floor(width * devicePixelRatio / 320));
+    const ky = Math.max(1, Math.floor(height * devicePixelRatio / 400));
+    if (canvas.width !== 320 * kx || canvas.height !== 400 * ky) {
+      canvas.width = 320 * kx;
+      canvas.height = 400 * ky;
+      if (presented) drawScaled();
+    }
   }
   addEventListener('resize', layout);
   layout();
@@ -253,6 +247,8 @@
     // Draws the picture again (after a change of layout, or to time it).
     redraw: present,
     presentTimes,
+    // What the latest frame-loop pass cost to compute, in ms (after a seek: that pass alone).
+    get passMs() { return Module._quillex_pass_ms(); },
   };
   let markReady;
   api.ready = new Promise((resolve) => { markReady = resolve; });

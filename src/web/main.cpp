@@ -74,6 +74,9 @@ EMSCRIPTEN_KEEPALIVE int quillex_phase() {
 EMSCRIPTEN_KEEPALIVE int quillex_paused() {
   return player && player->Paused() ? 1 : 0;
 }
+EMSCRIPTEN_KEEPALIVE double quillex_pass_ms() {
+  return player ? player->PassMs() : 0;
+}
 EMSCRIPTEN_KEEPALIVE double quillex_pc_seconds() {
   return player ? player->PcSeconds() : 0;
 }

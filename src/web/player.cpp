@@ -53,6 +53,7 @@ void Player::RunOnce() {
 }
 
 void Player::FramePassed(const Show&, uint16_t tick) {
+  passMs_ = page_.NowMs() - passStart_;
   phase_ = Phase::Desktop;
   lastPass_ = tick;
   const bool arrived = mode_ == Mode::SeekingTick && tick >= target_;
@@ -63,6 +64,7 @@ void Player::FramePassed(const Show&, uint16_t tick) {
     HoldPaused();
     pausedPass_ = -1;
   }
+  passStart_ = page_.NowMs();
 }
 
 void Player::AtRetrace() {
@@ -99,6 +101,7 @@ void Player::AtRetrace() {
 void Player::HoldPaused() {
   while (mode_ == Mode::Paused) page_.PresentAndWait(-1);
   Rebase();
+  passStart_ = page_.NowMs();
 }
 
 void Player::Pace() {
@@ -108,6 +111,7 @@ void Player::Pace() {
   if (due > now + 1) {
     page_.PresentAndWait(due - now);
     lastYield_ = page_.NowMs();
+    passStart_ = lastYield_;
     if (lastYield_ > due + LateMs) Rebase();
     return;
   }
@@ -115,6 +119,7 @@ void Player::Pace() {
   if (now > lastYield_ + BreatheMs) {
     page_.PresentAndWait(0);
     lastYield_ = page_.NowMs();
+    passStart_ = lastYield_;
   }
 }
 

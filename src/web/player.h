@@ -46,6 +46,8 @@ class Player : public ShowObserver {
   bool Paused() const { return mode_ == Mode::Paused; }
   uint16_t Tick() const;
   double PcSeconds() const;
+  // How long the latest frame-loop pass computed, in ms, when it ran without a wait.
+  double PassMs() const { return passMs_; }
   const pc::SmallPc* Pc() const { return run_ ? &run_->pc : nullptr; }
 
   void FramePassed(const Show& show, uint16_t tick) override;
@@ -81,6 +83,8 @@ class Player : public ShowObserver {
   double wallBase_ = 0;  // the wall clock, in ms, at PC time pcBase_
   pc::PcTime pcBase_ = 0;
   double lastYield_ = 0;
+  double passStart_ = 0;
+  double passMs_ = 0;
   int lastPass_ = -1;    // the tick of the latest frame-loop pass
   int pausedPass_ = -1;  // the pass the run stands paused after, if any
 };

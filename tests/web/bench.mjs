@@ -46,13 +46,19 @@ const figures = await page.evaluate(async () => {
   const seekAfterEnd = await timed(() => quillex.seek(1450));
   // Pass to pass: the show's frame and the page's present, one tick each; the least of three
   // sweeps, so that a pause of the machine does not count as a busy frame.
-  const best = new Array(1451).fill(Infinity);
+  const best = new Array(1451).fill(Infinity), compose = new Array(1451).fill(Infinity);
   for (let sweep = 0; sweep < 3; sweep++) {
     await quillex.seek(75);
-    for (let n = 76; n <= 1450; n++) best[n] = Math.min(best[n], await timed(() => quillex.seek(n)));
+    for (let n = 76; n <= 1450; n++) {
+      best[n] = Math.min(best[n], await timed(() => quillex.seek(n)));
+      compose[n] = Math.min(compose[n], quillex.passMs);
+    }
   }
-  let worst = 0, worstTick = 0;
-  for (let n = 76; n <= 1450; n++) if (best[n] > worst) { worst = best[n]; worstTick = n; }
+  let worst = 0, worstTick = 0, worstCompose = 0, worstComposeTick = 0;
+  for (let n = 76; n <= 1450; n++) {
+    if (best[n] > worst) { worst = best[n]; worstTick = n; }
+    if (compose[n] > worstCompose) { worstCompose = compose[n]; worstComposeTick = n; }
+  }
   const passes = best.slice(76).sort((a, b) => a - b);
   const parts = { scanOut: [], put: [], scale: [] };
   for (let i = 0; i < 300; i++) {
@@ -61,10 +67,19 @@ const figures = await page.evaluate(async () => {
   }
   const redraw = {};
   for (const k in parts) redraw[k] = parts[k].sort((a, b) => a - b)[150];
-  return { seekFresh, seekAfterEnd, worst, worstTick, passMedian: passes[passes.length >> 1],
+  // The browser's clock counts in 0.1 ms: tick 300's pass, averaged over re-runs.
+  let sum300 = 0;
+  for (let i = 0; i < 10; i++) {
+    await quillex.seek(299);
+    await quillex.seek(300);
+    sum300 += quillex.passMs;
+  }
+  return { seekFresh, seekAfterEnd, worst, worstTick, worstCompose, worstComposeTick,
+    compose300: sum300 / 10, passMedian: passes[passes.length >> 1],
     redraw, showSeconds: (await quillex.seekTime(1e9), quillex.seconds) };
 });
 console.log(`seek(1450) from the opening: ${figures.seekFresh.toFixed(0)} ms; after the end (a re-run): ${figures.seekAfterEnd.toFixed(0)} ms`);
+console.log(`frame compose alone (in the wasm): worst ${figures.worstCompose.toFixed(3)} ms at tick ${figures.worstComposeTick}; tick 300 (mean of 10) ${figures.compose300.toFixed(3)} ms`);
 console.log(`frame compose+present: worst ${figures.worst.toFixed(2)} ms at tick ${figures.worstTick}, median ${figures.passMedian.toFixed(2)} ms`);
 const us = (ms) => `${(ms * 1000).toFixed(0)} us`;
 console.log(`present, medians: scan-out through the colour table ${us(figures.redraw.scanOut)}, ` +
