@@ -9,7 +9,7 @@ set_target_properties(quillex_web PROPERTIES OUTPUT_NAME quillex SUFFIX .html)
 set(quillex_web_shell ${PROJECT_SOURCE_DIR}/web/shell.html)
 set(quillex_web_script ${PROJECT_SOURCE_DIR}/web/page.js)
 target_link_options(quillex_web PRIVATE
-  -sASYNCIFY -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sENVIRONMENT=web
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384 -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=ccall -sINITIAL_MEMORY=16MB
   --shell-file ${quillex_web_shell} --post-js ${quillex_web_script})
 set_property(TARGET quillex_web APPEND PROPERTY LINK_DEPENDS

@@ -170,7 +170,6 @@
     present();
     waiters.forEach((resolve) => resolve());
     const ended = Module._quillex_phase() === 3;
-    $('ended').classList.toggle('shown', ended);
     if (ended && !stoppedByScript) showSeconds = Math.max(showSeconds, Module._quillex_pc_seconds());
     stoppedByScript = false;
   };
@@ -186,6 +185,7 @@
       $('seek').max = showSeconds;
       $('seek').value = seconds;
     }
+    $('ended').classList.toggle('shown', Module._quillex_phase() === 3);
     $('where').textContent = `${seconds.toFixed(2)} s, tick ${Module._quillex_tick()}`;
     canvas.classList.toggle('playing', playing());
   }

@@ -2,11 +2,12 @@
 // the show's own input and the start-time parameters.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createReadStream, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launch, open, root } from './browser.mjs';
+import { launch, open, pageFile, root } from './browser.mjs';
 import { readIndexedPng, widen } from './png.mjs';
 
 const native = process.env.QUILLEX_NATIVE ?? join(root, 'build-native/quillex');
@@ -152,9 +153,37 @@ describe('the show ends on its own input and offers to play again', () => {
       await page.waitForFunction(() => quillex.phase === 'ended', { timeout: 10000 });
       assert.ok(await page.$eval('#ended', (e) => e.classList.contains('shown')));
       assert.ok((await page.evaluate(() => quillex.tick)) < 500, 'ended early');
+      if (name === 'a held Esc') await page.keyboard.up('Escape');
+      await page.click('#replay');
+      await page.waitForFunction(() => quillex.phase === 'opening');
+      assert.ok(!(await page.$eval('#ended', (e) => e.classList.contains('shown'))));
       assert.deepEqual(errors, []);
       await page.close();
     });
+  }
+});
+
+test('the page works from a static server as from a file', async () => {
+  const server = createServer((request, response) => {
+    if (new URL(request.url, 'http://x').pathname !== '/quillex.html') {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'content-type': 'text/html' });
+    createReadStream(pageFile).pipe(response);
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(`http://127.0.0.1:${server.address().port}/quillex.html?time=12:00:00.00`);
+    const tick = await page.evaluate(async () => { await quillex.ready; await quillex.seek(200); return quillex.tick; });
+    assert.equal(tick, 200);
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    server.close();
   }
 });
 
