@@ -60,13 +60,14 @@ const figures = await page.evaluate(async () => {
     if (compose[n] > worstCompose) { worstCompose = compose[n]; worstComposeTick = n; }
   }
   const passes = best.slice(76).sort((a, b) => a - b);
-  const parts = { scanOut: [], put: [], scale: [] };
-  for (let i = 0; i < 300; i++) {
+  // The clock's 0.1 ms steps: sums over many presents.
+  const redraw = { scanOut: 0, put: 0, scale: 0 };
+  const t0 = performance.now();
+  for (let i = 0; i < 500; i++) {
     quillex.redraw();
-    for (const k in parts) parts[k].push(quillex.presentTimes[k]);
+    for (const k in redraw) redraw[k] += quillex.presentTimes[k] / 500;
   }
-  const redraw = {};
-  for (const k in parts) redraw[k] = parts[k].sort((a, b) => a - b)[150];
+  redraw.whole = (performance.now() - t0) / 500;
   // The browser's clock counts in 0.1 ms: tick 300's pass, averaged over re-runs.
   let sum300 = 0;
   for (let i = 0; i < 10; i++) {
@@ -82,7 +83,8 @@ console.log(`seek(1450) from the opening: ${figures.seekFresh.toFixed(0)} ms; af
 console.log(`frame compose alone (in the wasm): worst ${figures.worstCompose.toFixed(3)} ms at tick ${figures.worstComposeTick}; tick 300 (mean of 10) ${figures.compose300.toFixed(3)} ms`);
 console.log(`frame compose+present: worst ${figures.worst.toFixed(2)} ms at tick ${figures.worstTick}, median ${figures.passMedian.toFixed(2)} ms`);
 const us = (ms) => `${(ms * 1000).toFixed(0)} us`;
-console.log(`present, medians: scan-out through the colour table ${us(figures.redraw.scanOut)}, ` +
-  `putImageData ${us(figures.redraw.put)}, sharp scaling to 1024x768 ${us(figures.redraw.scale)}`);
+console.log(`present, means: ${us(figures.redraw.whole)} in all; scan-out through the colour table ` +
+  `${us(figures.redraw.scanOut)}, putImageData ${us(figures.redraw.put)}, whole-multiple draw ` +
+  `${us(figures.redraw.scale)}`);
 console.log(`a whole show: ${figures.showSeconds.toFixed(2)} PC seconds`);
 await browser.close();
