@@ -267,7 +267,10 @@
   $('step').onclick = () => { if (!playing()) api.step(); };
   $('shot').onclick = screenshot;
   $('full').onclick = fullScreen;
-  $('replay').onclick = () => control(() => Module._quillex_replay());
+  $('replay').onclick = () => {
+    control(() => Module._quillex_replay());
+    $('ended').classList.remove('shown');
+  };
   // Dragging the slider shows each place it passes; a show that was playing plays on from
   // where it is let go.
   let dragging = false, playAfterDrag = false;

@@ -81,16 +81,16 @@ EMSCRIPTEN_KEEPALIVE double quillex_pc_seconds() {
   return player ? player->PcSeconds() : 0;
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_video() {
-  return player && player->Pc() ? player->Pc()->vga.memory.data() : nullptr;
+  return player && player->Panel() ? player->Panel()->VideoMemory() : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_dac() {
-  return player && player->Pc() ? player->Pc()->vga.dac.data() : nullptr;
+  return player && player->Panel() ? player->Panel()->Dac() : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE int quillex_max_scan_line() {
-  return player && player->Pc() ? player->Pc()->vga.MaxScanLine() : 0;
+  return player && player->Panel() ? player->Panel()->MaxScanLine() : 0;
 }
 EMSCRIPTEN_KEEPALIVE int quillex_text_mode() {
-  return player && player->Pc() && player->Pc()->vga.TextMode() ? 1 : 0;
+  return player && player->Panel() && player->Panel()->TextMode() ? 1 : 0;
 }
 
 }  // extern "C"

@@ -44,9 +44,9 @@ void Player::RunOnce() {
   run_->show.SetObserver(this);
   run_->clock.onRetrace = [this] { AtRetrace(); };
   // The collapse is the first thing the ending does to the CRT controller.
-  run_->pc.vga.onCrtcWrite = [this](uint8_t index, uint8_t) {
+  run_->panel.WatchCrtc([this](uint8_t index, uint8_t) {
     if (index == MaxScanLineRegister && phase_ == Phase::Desktop) phase_ = Phase::Ending;
-  };
+  });
   Rebase();
   run_->show.Run();
   phase_ = Phase::Ended;
@@ -109,18 +109,20 @@ void Player::Pace() {
   const double due =
       wallBase_ + static_cast<double>(run_->clock.Now() - pcBase_) * 1000.0 / pc::PitHz;
   if (due > now + 1) {
-    page_.PresentAndWait(due - now);
-    lastYield_ = page_.NowMs();
-    passStart_ = lastYield_;
+    Yield(due - now);
     if (lastYield_ > due + LateMs) Rebase();
     return;
   }
   if (now > due + LateMs) Rebase();
-  if (now > lastYield_ + BreatheMs) {
-    page_.PresentAndWait(0);
-    lastYield_ = page_.NowMs();
-    passStart_ = lastYield_;
-  }
+  if (now > lastYield_ + BreatheMs) Yield(0);
+}
+
+// A pause asked for while the page had control holds the picture it was shown.
+void Player::Yield(double ms) {
+  page_.PresentAndWait(ms);
+  lastYield_ = page_.NowMs();
+  passStart_ = lastYield_;
+  if (mode_ == Mode::Paused) HoldPaused();
 }
 
 void Player::Rebase() {
@@ -165,7 +167,7 @@ void Player::Seek(Mode mode, double target) {
   if (phase_ != Phase::Ended && mode_ != Mode::Finishing) {
     // Nothing of this run is seen any more; Esc shortens what is left of it.
     mode_ = Mode::Finishing;
-    run_->pc.PressKeyByte(EscMake);
+    run_->panel.KeyByte(EscMake);
   }
 }
 
@@ -184,11 +186,13 @@ void Player::Replay() {
 }
 
 void Player::PressKey(uint8_t byte) {
-  if (run_ && phase_ != Phase::Ended && mode_ != Mode::Finishing) run_->pc.PressKeyByte(byte);
+  if (run_ && phase_ != Phase::Ended && mode_ != Mode::Finishing) run_->panel.KeyByte(byte);
 }
 
 void Player::SetMouseButtons(uint16_t buttons) {
-  if (run_) run_->pc.mouseButtons.store(buttons);
+  if (!run_) return;
+  run_->panel.SetButton(pc::MouseButton::Left, (buttons & 1) != 0);
+  run_->panel.SetButton(pc::MouseButton::Right, (buttons & 2) != 0);
 }
 
 }  // namespace quillex::web

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "machine/platform.h"
+#include "pc/front_panel.h"
 #include "pc/small_pc.h"
 #include "pc/virtual_clock.h"
 #include "show/show.h"
@@ -48,7 +49,7 @@ class Player : public ShowObserver {
   double PcSeconds() const;
   // How long the latest frame-loop pass computed, in ms, when it ran without a wait.
   double PassMs() const { return passMs_; }
-  const pc::SmallPc* Pc() const { return run_ ? &run_->pc : nullptr; }
+  const pc::FrontPanel* Panel() const { return run_ ? &run_->panel : nullptr; }
 
   void FramePassed(const Show& show, uint16_t tick) override;
 
@@ -56,9 +57,10 @@ class Player : public ShowObserver {
   enum class Mode { Playing, Paused, Stepping, SeekingTick, SeekingTime, Finishing };
 
   struct Run {
-    Run(const pc::MachineConfig& config) : pc(config, clock), show(pc) {}
+    Run(const pc::MachineConfig& config) : pc(config, clock), panel(pc), show(pc) {}
     pc::VirtualClock clock;
     pc::SmallPc pc;
+    pc::FrontPanel panel;
     Show show;
   };
 
@@ -66,6 +68,7 @@ class Player : public ShowObserver {
   void AtRetrace();
   void HoldPaused();
   void Pace();
+  void Yield(double ms);
   void Rebase();
   bool CanSeekForwardTo(Mode mode, double target) const;
   void Seek(Mode mode, double target);

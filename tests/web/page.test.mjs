@@ -155,8 +155,8 @@ describe('the show ends on its own input and offers to play again', () => {
       assert.ok((await page.evaluate(() => quillex.tick)) < 500, 'ended early');
       if (name === 'a held Esc') await page.keyboard.up('Escape');
       await page.click('#replay');
-      await page.waitForFunction(() => quillex.phase === 'opening');
-      assert.ok(!(await page.$eval('#ended', (e) => e.classList.contains('shown'))));
+      await page.waitForFunction(() => quillex.phase === 'opening' &&
+        !document.getElementById('ended').classList.contains('shown'));
       assert.deepEqual(errors, []);
       await page.close();
     });
