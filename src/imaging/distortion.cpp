@@ -1,7 +1,6 @@
 #include "imaging/distortion.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,6 +23,11 @@ int8_t WalkEntry(Distortion& tables, RandomSource& random, int8_t nearer, int8_t
   return static_cast<int8_t>(std::clamp(v, previous - 2, previous + 2));
 }
 
+// The tables have 320 columns and 200 rows, entry 0 of each the walk's anchor.
+bool FitsTheTables(const uint8_t* sprite) {
+  return SpriteWidth(sprite) < 320 && SpriteHeight(sprite) < 200;
+}
+
 }  // namespace
 
 int16_t Sine(int16_t degrees) {
@@ -42,9 +46,9 @@ int16_t Sine(int16_t degrees) {
 }
 
 void MakeWave(Distortion& tables, const std::atomic<uint16_t>& ticks, const uint8_t* sprite) {
+  if (!FitsTheTables(sprite)) return;
   const int w = SpriteWidth(sprite);
   const int h = SpriteHeight(sprite);
-  assert(w < 320 && h < 200);
   for (int k = 1; k <= h; ++k) {
     tables.RowShift[k] = static_cast<int8_t>(Sine(WaveAngle(ticks, k)) / 48);
   }
@@ -73,9 +77,9 @@ int16_t JitterStep(Distortion& tables, RandomSource& random, int k) {
 }
 
 void MakeJitter(Distortion& tables, RandomSource& random, const uint8_t* sprite) {
+  if (!FitsTheTables(sprite)) return;
   const int w = SpriteWidth(sprite);
   const int h = SpriteHeight(sprite);
-  assert(w < 320 && h < 200);
   for (int k = 1; k <= h; ++k) {
     tables.RowShift[k] = WalkEntry(tables, random, tables.RowShift[k - 1], tables.RowShift[k], k);
   }
@@ -88,9 +92,9 @@ void MakeJitter(Distortion& tables, RandomSource& random, const uint8_t* sprite)
 
 void DrawDistorted(const Distortion& tables, int16_t x, int16_t y, const uint8_t* sprite,
                    uint8_t* destination) {
+  if (!FitsTheTables(sprite)) return;
   const int w = SpriteWidth(sprite);
   const int h = SpriteHeight(sprite);
-  assert(w < 320 && h < 200);
   const int left = x - (w >> 1);
   const int top = y - (h >> 1);
   // Column j's place relative to its row's base, taken once for all rows.

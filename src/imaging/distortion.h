@@ -21,6 +21,8 @@ inline constexpr uint8_t JitterModes[2] = {5, 97};
 
 // SineTable extended to any angle in degrees; -127..127.
 int16_t Sine(int16_t degrees);
+// The three below do nothing for a sprite wider than 319 or taller than 199.
+
 // Wave tables for a sprite's width and height; reads Ticks afresh for every entry.
 void MakeWave(Distortion& tables, const std::atomic<uint16_t>& ticks, const uint8_t* sprite);
 // Step -1, 0 or +1 for the k-th entry (1-based) of a walk; k == 1 may draw a new mode.

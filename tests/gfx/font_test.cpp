@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "carried/carried.h"
-#include "gfx/guarded_block.h"
+#include "support/guarded_block.h"
 
 namespace quillex {
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "gfx/guarded_block.h"
 #include "gfx/sprite.h"
+#include "support/guarded_block.h"
 
 namespace quillex {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "gfx/guarded_block.h"
 #include "gfx/sprite.h"
+#include "support/guarded_block.h"
 
 namespace quillex {
 namespace {

@@ -42,10 +42,10 @@ TEST_F(FramePresentation, FrameReachesTheScreenWithThePointerAndBackBufferStaysC
     PlaceAt(x, y);
     pointer.SetTarget(x, y);
     pointer.ShowPointer();
-    const Block frame = back;
+    const Block frame = back.Bytes();
     pointer.PresentFrame();
     EXPECT_EQ(Picture(Video()), Picture(WithPointer(frame, x, y))) << x << "," << y;
-    EXPECT_EQ(back, frame) << x << "," << y;
+    EXPECT_EQ(back.Bytes(), frame) << x << "," << y;
     EXPECT_EQ(pointer.Presenting.load(), 0);
     // The save-under record now holds the new frame: hiding shows it without the pointer.
     pointer.HidePointer();
@@ -68,12 +68,12 @@ TEST_F(FramePresentation, StepsOwedDuringAStripAreMadeGoodAfterIt) {
     pointer.ShowPointer();
     for (int tick = 0; tick < c.ticks; ++tick) TickDuringStrip();
     EXPECT_EQ(pointer.DeferredSteps.load(), c.ticks);
-    const Block frame = back;
+    const Block frame = back.Bytes();
     pointer.PresentFrame();
     EXPECT_EQ(pointer.PosX.load(), c.after.first);
     EXPECT_EQ(pointer.DeferredSteps.load(), 0);
     EXPECT_EQ(Picture(Video()), Picture(WithPointer(frame, c.after.first, c.after.second)));
-    EXPECT_EQ(back, frame);
+    EXPECT_EQ(back.Bytes(), frame);
     pointer.HidePointer();
     EXPECT_EQ(Picture(Video()), Picture(frame));
   }
@@ -109,7 +109,7 @@ TEST_F(FramePresentation, AfterShutDownTheScreenHoldsTheLastFrameExactly) {
     platform.pendingTicks = ticks(rng);  // held off by the section that makes good owed steps
     pointer.PresentFrame();
     platform.pendingTicks = 0;
-    ASSERT_EQ(back, frame) << pass;
+    ASSERT_EQ(back.Bytes(), frame) << pass;
     ASSERT_EQ(Picture(Video()),
               Picture(WithPointer(frame, pointer.PosX.load(), pointer.PosY.load())))
         << pass;

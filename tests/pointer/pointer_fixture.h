@@ -45,6 +45,9 @@ inline Block Picture(const uint8_t* block) {
 inline Block Picture(const Block& block) {
   return Picture(block.data());
 }
+inline Block Picture(const GuardedBlock& block) {
+  return Picture(block.data());
+}
 
 // Ticks that fall inside an interrupts-off section wait for its end, as a held-off interrupt
 // does; they run as a handler would, with interrupts off.
@@ -91,8 +94,12 @@ class PointerTest : public ::testing::Test {
     pointer.Presenting.fetch_sub(1);
   }
 
+  void TearDown() override {
+    ExpectGuardsIntact({&background, &scratch, &fire, &back, &platform.video});
+  }
+
   TickingPlatform platform;
-  Block background = Pattern(1), scratch = Pattern(2), fire = Pattern(3), back = Pattern(4);
+  GuardedBlock background{Pattern(1)}, scratch{Pattern(2)}, fire{Pattern(3)}, back{Pattern(4)};
   Screens screens;
   Pointer pointer{platform, screens};
 };

@@ -26,7 +26,8 @@ TEST_F(FireTest, InitPlacesTheStrip) {
   FireStrip strip;
   strip.Init(Fire(), 43, 186, 234, 64);
   EXPECT_EQ(strip.Top, 122);
-  EXPECT_EQ(strip.Base, Fire() + 43 + 320 * 186);
+  EXPECT_EQ(strip.Heat, Fire());
+  EXPECT_EQ(strip.Base, 43 + 320 * 186);
 }
 
 TEST_F(FireTest, SeedingHotMiddleAndColdBands) {
@@ -42,14 +43,14 @@ TEST_F(FireTest, SeedingHotMiddleAndColdBands) {
     for (int i = 0; i <= c.width; ++i) {
       const bool hot = i >= c.edge && i <= c.width - c.edge;
       if (hot) {
-        EXPECT_GE(strip.Base[i], 220) << c.width << ": " << i;
-        EXPECT_LE(strip.Base[i], 223) << c.width << ": " << i;
+        EXPECT_GE(At(fire, 43 + i, 186), 220) << c.width << ": " << i;
+        EXPECT_LE(At(fire, 43 + i, 186), 223) << c.width << ": " << i;
       } else {
-        EXPECT_EQ(strip.Base[i], 204) << c.width << ": " << i;
+        EXPECT_EQ(At(fire, 43 + i, 186), 204) << c.width << ": " << i;
       }
     }
-    EXPECT_EQ(strip.Base[-1], Marker);
-    EXPECT_EQ(strip.Base[c.width + 1], Marker);
+    EXPECT_EQ(At(fire, 42, 186), Marker);
+    EXPECT_EQ(At(fire, 44 + c.width, 186), Marker);
   }
 }
 
