@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "carried/carried.h"
 #include "gfx/sprite.h"
+#include "support/guarded_block.h"
 
 namespace quillex {
 namespace {
@@ -20,12 +23,7 @@ std::vector<uint8_t> MakeSprite(int w, int h, uint8_t fill) {
   return sprite;
 }
 
-bool SineTableIsHere() {
-  return carried::SineTable[90] == 127;
-}
-
 TEST(Distortion, SineOfAnyAngle) {
-  if (!SineTableIsHere()) GTEST_SKIP() << "sine table not compiled in yet";
   const std::pair<int16_t, int16_t> cases[] = {
       {0, 0},   {30, 63},   {90, 127},  {150, 63},   {180, 0},    {210, -63},    {270, -127},
       {360, 0}, {450, 127}, {-30, -63}, {-90, -127}, {32767, 15}, {-32767, -15},
@@ -34,7 +32,6 @@ TEST(Distortion, SineOfAnyAngle) {
 }
 
 TEST(Distortion, WaveOnTheFlag) {
-  if (!SineTableIsHere()) GTEST_SKIP() << "sine table not compiled in yet";
   const std::vector<uint8_t> flag = MakeSprite(52, 28, 0);
   struct Case {
     uint16_t ticks;
@@ -157,7 +154,7 @@ struct Placed {
 };
 
 TEST(Distortion, DrawDistortedPlacesAndDoublesPixels) {
-  std::vector<uint8_t> screen(65536, 0);
+  testing::GuardedBlock screen(0);
   const std::vector<uint8_t> picture = MakeSprite(229, 161, 9);
   Distortion zero;
   DrawDistorted(zero, 160, 106, picture.data(), screen.data());
@@ -230,10 +227,11 @@ TEST(Distortion, DrawDistortedPlacesAndDoublesPixels) {
       EXPECT_EQ(screen[p.x + 320 * p.y], p.value) << p.x << "," << p.y;
     }
   }
+  EXPECT_TRUE(screen.GuardsIntact());
 }
 
 TEST(Distortion, DrawDistortedWrapsAroundTheBlock) {
-  std::vector<uint8_t> screen(65536, 0);
+  testing::GuardedBlock screen(0);
   std::vector<uint8_t> sprite = MakeSprite(3, 3, 4);
   Distortion tables;
   DrawDistorted(tables, 0, 0, sprite.data(), screen.data());  // top-left (-1, -1)
@@ -243,12 +241,12 @@ TEST(Distortion, DrawDistortedWrapsAroundTheBlock) {
   EXPECT_EQ(screen[2], 4);  // the copy of (1, 0)
   EXPECT_EQ(screen[3], 0);
   EXPECT_EQ(std::count(screen.begin(), screen.end(), 4), 12);
+  EXPECT_TRUE(screen.GuardsIntact());
 }
 
 TEST(Distortion, FlagStaysInsideTheRestoredCorner) {
-  if (!SineTableIsHere()) GTEST_SKIP() << "sine table not compiled in yet";
   const std::vector<uint8_t> flag = MakeSprite(52, 28, 1);
-  std::vector<uint8_t> screen(65536, 0);
+  testing::GuardedBlock screen(0);
   for (int t = 0; t < 720; ++t) {
     Distortion tables;
     const std::atomic<uint16_t> ticks{static_cast<uint16_t>(t)};
@@ -268,6 +266,37 @@ TEST(Distortion, FlagStaysInsideTheRestoredCorner) {
   EXPECT_EQ(maxX, 59);
   EXPECT_EQ(minY, 136);
   EXPECT_EQ(maxY, 169);
+  EXPECT_TRUE(screen.GuardsIntact());
+}
+
+// The tables hold 319 columns and 199 rows past the anchor: a larger sprite is refused by all
+// three, leaving tables, generator and screen as they were.
+TEST(Distortion, ASpriteTooLargeForTheTablesIsRefused) {
+  for (const auto& [w, h] : {std::pair{320, 10}, {10, 200}, {400, 300}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    const std::vector<uint8_t> sprite = MakeSprite(w, h, 3);
+    Distortion tables;
+    tables.RowShift[5] = 1;
+    tables.ColumnOffset[7] = 320;
+    const Distortion before = tables;
+    RandomSource random;
+    random.Seed(7);
+    const std::atomic<uint16_t> ticks{40};
+    MakeWave(tables, ticks, sprite.data());
+    MakeJitter(tables, random, sprite.data());
+    testing::GuardedBlock screen(0);
+    DrawDistorted(tables, 160, 100, sprite.data(), screen.data());
+    EXPECT_TRUE(std::equal(std::begin(tables.RowShift), std::end(tables.RowShift),
+                           std::begin(before.RowShift)));
+    EXPECT_TRUE(std::equal(std::begin(tables.ColumnRows), std::end(tables.ColumnRows),
+                           std::begin(before.ColumnRows)));
+    EXPECT_TRUE(std::equal(std::begin(tables.ColumnOffset), std::end(tables.ColumnOffset),
+                           std::begin(before.ColumnOffset)));
+    EXPECT_EQ(tables.JitterCounter, before.JitterCounter);
+    EXPECT_EQ(random.State(), 7u);
+    EXPECT_TRUE(screen.Changed(0).empty());
+    EXPECT_TRUE(screen.GuardsIntact());
+  }
 }
 
 }  // namespace

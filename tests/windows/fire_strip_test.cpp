@@ -141,5 +141,23 @@ TEST_F(FireTest, FlamesStayInsideTheStrip) {
   EXPECT_GT(drawn, 0);  // flames rise above the seeded row
 }
 
+// A strip whose bottom row runs past the block's end seeds its tail at the block's start; the
+// fixture's guards see any write that leaves the block.
+TEST_F(FireTest, AStripAcrossTheBlockEndWrapsWithinIt) {
+  FireStrip strip;
+  strip.Init(Fire(), 200, 204, 234, 10);
+  EXPECT_EQ(strip.Base, 65480);
+  std::fill(fire.begin(), fire.end(), Marker);
+  strip.SeedBottomRow(random);
+  for (int i = 0; i <= 234; ++i) {
+    const uint8_t heat = fire[static_cast<uint16_t>(65480 + i)];
+    EXPECT_TRUE(heat == 204 || (heat >= 220 && heat <= 223)) << i;
+  }
+  EXPECT_EQ(fire[179], Marker);
+  EXPECT_EQ(fire[65479], Marker);
+  std::fill(fire.begin(), fire.end(), 204);
+  for (int frame = 0; frame < 20; ++frame) strip.Update(screens, random);
+}
+
 }  // namespace
 }  // namespace quillex::testing

@@ -181,6 +181,24 @@ TEST_F(WindowTest, UnlinkingTheHeadAndTheBottom) {
   EXPECT_EQ(middle.Prev, &c);
 }
 
+// Reopened on top, the window must not keep the link to the window that was above it.
+TEST_F(WindowTest, AWindowOpenedAgainHeadsAWellFormedList) {
+  std::vector<std::string> log;
+  RecordingWindow a(desktop, "A", log), b(desktop, "B", log);
+  OpenPlain(a, 10, 10);
+  OpenPlain(b, 100, 10);
+  PointAt(13, 13);
+  a.Done();
+  OpenPlain(a, 10, 10);
+  EXPECT_EQ(desktop.Head, &a);
+  EXPECT_EQ(a.Prev, nullptr);
+  EXPECT_EQ(a.Next, &b);
+  EXPECT_EQ(b.Prev, &a);
+  EXPECT_EQ(b.Next, nullptr);
+  DrawAllWindows(desktop);
+  EXPECT_EQ(log, (std::vector<std::string>{"B", "A"}));
+}
+
 TEST_F(WindowTest, ClosingRestoresTheDesktopAndColdensTheFire) {
   Window w(desktop);
   w.Open(40, 50, 100, 70, &Title(), nullptr, PlainFilter, nullptr, nullptr, true);
