@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "pointer_fixture.h"
 
@@ -77,6 +78,30 @@ TEST_F(FramePresentation, StepsOwedDuringAStripAreMadeGoodAfterIt) {
     pointer.HidePointer();
     EXPECT_EQ(Picture(Video()), Picture(frame));
   }
+}
+
+// The step owed from a strip is made good in one interrupts-off section, and a tick that comes
+// meanwhile waits for its end.
+TEST_F(FramePresentation, TheOwedStepIsOneSectionAndATickHeldOffByItRunsRightAfter) {
+  struct Boundary {
+    bool start;
+    int16_t deferred, x;
+    bool operator==(const Boundary&) const = default;
+  };
+  PlaceAt(8, 8);
+  pointer.SetTarget(40, 8);
+  pointer.ShowPointer();
+  std::vector<Boundary> log;
+  platform.onBoundary = [&](bool start) {
+    log.push_back({start, pointer.DeferredSteps.load(), pointer.PosX.load()});
+  };
+  TickDuringStrip();
+  platform.pendingTicks = 1;
+  const Block frame = back.Bytes();
+  pointer.PresentFrame();
+  EXPECT_EQ(log, (std::vector<Boundary>{{true, 1, 8}, {false, 0, 11}}));
+  EXPECT_EQ(pointer.PosX.load(), 14);
+  EXPECT_EQ(Picture(Video()), Picture(WithPointer(frame, 14, 8)));
 }
 
 TEST_F(FramePresentation, ATickHeldOffByShowPointerRunsRightAfterIt) {

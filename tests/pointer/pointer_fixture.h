@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "carried/carried.h"
@@ -56,8 +57,16 @@ class TickingPlatform : public FakePlatform {
   Pointer* pointer = nullptr;
   int pendingTicks = 0;
   bool interruptsOffInEveryTick = true;
+  // Called at the start (true) and the end (false) of every interrupts-off section of the main
+  // program: the only places where a held-off tick can come in.
+  std::function<void(bool start)> onBoundary;
 
+  void DisableInterrupts() override {
+    if (interruptsEnabled && onBoundary) onBoundary(true);
+    FakePlatform::DisableInterrupts();
+  }
   void EnableInterrupts() override {
+    if (!interruptsEnabled && onBoundary) onBoundary(false);
     FakePlatform::EnableInterrupts();
     while (pendingTicks > 0) {
       --pendingTicks;

@@ -190,6 +190,47 @@ TEST_F(Opening, TitleHeldAtLeast36TicksBetweenTwoFades) {
   }
 }
 
+// The hook changes together with the palette copies it reads and writes: each change lies
+// inside one interrupts-off section, where no tick can see half of it. Between sections only the
+// single stores that switch the fade's flicker on and off are allowed.
+TEST_F(Opening, HookAndPaletteCopiesChangeInsideOneSection) {
+  struct Boundary {
+    bool start;
+    PaletteHook hook;
+    bool workIsTitle, titleIsCarried;
+  };
+  std::vector<Boundary> log;
+  Show& show = *rig_.show;
+  rig_.pc.onBoundary = [&](bool start) {
+    const PaletteControl& p = show.palette;
+    log.push_back({start, p.Hook(), std::memcmp(p.WorkPalette, p.TitlePalette, 768) == 0,
+                   std::memcmp(p.TitlePalette, carried::WorkPalette, 768) == 0});
+  };
+  ASSERT_TRUE(show.StartUp());
+  rig_.pc.onBoundary = nullptr;
+
+  bool toTitle = false, toWork = false;
+  for (size_t i = 0; i + 1 < log.size(); ++i) {
+    const Boundary& a = log[i];
+    const Boundary& b = log[i + 1];
+    if (a.start) {
+      ASSERT_FALSE(b.start) << "sections do not nest at " << i;
+      toTitle = toTitle || (a.hook == PaletteHook::FlickerWorkPalette &&
+                            b.hook == PaletteHook::FlickerTitlePalette && b.workIsTitle);
+      toWork = toWork || (a.hook == PaletteHook::FlickerTitlePalette &&
+                          b.hook == PaletteHook::FlickerWorkPalette && b.titleIsCarried);
+    } else if (a.hook != b.hook) {
+      const bool fadeFlicker =
+          (a.hook == PaletteHook::Null) != (b.hook == PaletteHook::Null) &&
+          (a.hook == PaletteHook::FlickerWorkPalette || b.hook == PaletteHook::FlickerWorkPalette);
+      EXPECT_TRUE(fadeFlicker) << "the hook changed with interrupts on, between boundaries " << i
+                               << " and " << i + 1;
+    }
+  }
+  EXPECT_TRUE(toTitle) << "title hook and WorkPalette := TitlePalette in one section";
+  EXPECT_TRUE(toWork) << "work hook and TitlePalette := WorkPalette in one section";
+}
+
 TEST_F(Opening, ColourTablesComeFromTheCarriedPalette) {
   Show& show = *rig_.show;
   ASSERT_TRUE(show.StartUp());

@@ -191,7 +191,7 @@ TEST_F(WindowTest, AWindowOpenedAgainHeadsAWellFormedList) {
   a.Done();
   OpenPlain(a, 10, 10);
   EXPECT_EQ(desktop.Head, &a);
-  EXPECT_EQ(a.Prev, nullptr);
+  ASSERT_EQ(a.Prev, nullptr);  // else drawing would never end
   EXPECT_EQ(a.Next, &b);
   EXPECT_EQ(b.Prev, &a);
   EXPECT_EQ(b.Next, nullptr);
