@@ -58,6 +58,34 @@ TEST(Distortion, WaveOnTheFlag) {
   }
 }
 
+// A tick that comes while the tables are made moves the phase of the entries still to come:
+// here every read finds the count one further on, rows first, then columns.
+TEST(Distortion, WaveReadsTheTickCountForEveryEntry) {
+  struct Counter {
+    uint16_t next;
+    static uint16_t Read(const void* self) {
+      auto* counter = const_cast<Counter*>(static_cast<const Counter*>(self));
+      return counter->next++;
+    }
+  };
+  const std::vector<uint8_t> flag = MakeSprite(52, 28, 0);
+  for (const uint16_t start : {uint16_t{100}, uint16_t{65530}}) {
+    Counter counter{start};
+    Distortion tables;
+    MakeWave(tables, &Counter::Read, &counter, flag.data());
+    EXPECT_EQ(counter.next, static_cast<uint16_t>(start + 28 + 52));
+    for (int k = 1; k <= 28; ++k) {
+      const int tick = static_cast<uint16_t>(start + k - 1);
+      EXPECT_EQ(tables.RowShift[k], Sine(static_cast<int16_t>(7 * (tick + k))) / 48) << k;
+    }
+    for (int k = 1; k <= 52; ++k) {
+      const int tick = static_cast<uint16_t>(start + 28 + k - 1);
+      const int s = Sine(static_cast<int16_t>(static_cast<uint16_t>(7 * (tick + k))));
+      EXPECT_EQ(tables.ColumnOffset[k], 320 * (s * (13 + 52 - k) / (48 * 52))) << k;
+    }
+  }
+}
+
 TEST(Distortion, CountedModeRunsAFixedCycle) {
   Distortion tables;
   tables.JitterMode = 97;
@@ -116,6 +144,71 @@ TEST(Distortion, FirstEntryMayDrawANewMode) {
     ASSERT_EQ(random.State(), expected.State()) << seed;
   }
   EXPECT_GT(switches, 5);
+}
+
+// Three frames of a 4 x 6 sprite, worked by hand from the walk's rule: each entry follows the
+// one nearer the anchor by a step, clamped to 2 from its own last value. In the counted mode
+// from counter 70 the steps run 0, 0, 0, then +1 from counter 73 and -1 again from 97; the
+// preset rows and column start far from their neighbours, so clamps act both ways.
+TEST(Distortion, JitterFramesWorkedByHand) {
+  struct Frame {
+    std::vector<int> rows, columns;
+    int32_t counter;
+  };
+  struct Case {
+    const char* name;
+    uint8_t mode;
+    int32_t counter;
+    std::vector<std::pair<int, int8_t>> rowsBefore, columnsBefore;
+    std::vector<Frame> frames;
+    uint32_t stateAfter;
+  };
+  const Case cases[] = {
+      {"drawn steps from zero tables",
+       5,
+       0,
+       {},
+       {},
+       {{{0, -1, -1, -1, -1, -1}, {0, 1, 0, 0}, 0},
+        {{1, 1, 1, 1, 1, 1}, {0, 0, -1, 0}, 0},
+        {{0, 0, -1, -1, -1, -1}, {0, 1, 0, 0}, 0}},
+       0x7f8fdfe4u},
+      {"counted steps across the cycle's end",
+       97,
+       70,
+       {{3, -3}, {5, 4}},
+       {{2, 3}},
+       {{{0, 0, -1, 0, 2, 2}, {1, 2, 2, 2}, 80},
+        {{1, 2, 1, 2, 3, 4}, {1, 2, 3, 4}, 90},
+        {{1, 2, 3, 4, 5, 6}, {1, 0, 1, 2}, 100}},
+       0x4634da6au},
+  };
+  const std::vector<uint8_t> sprite = MakeSprite(4, 6, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Distortion tables;
+    tables.JitterMode = c.mode;
+    tables.JitterCounter = c.counter;
+    for (const auto& [k, v] : c.rowsBefore) tables.RowShift[k] = v;
+    for (const auto& [k, v] : c.columnsBefore) tables.ColumnRows[k] = v;
+    RandomSource random;
+    random.Seed(2024);
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      MakeJitter(tables, random, sprite.data());
+      const Frame& want = c.frames[f];
+      EXPECT_EQ(std::vector<int>(tables.RowShift + 1, tables.RowShift + 7), want.rows) << f;
+      EXPECT_EQ(std::vector<int>(tables.ColumnRows + 1, tables.ColumnRows + 5), want.columns) << f;
+      for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(tables.ColumnOffset[k], 320 * want.columns[static_cast<size_t>(k - 1)]) << f;
+      }
+      EXPECT_EQ(tables.JitterMode, c.mode) << f;
+      EXPECT_EQ(tables.JitterCounter, want.counter) << f;
+    }
+    EXPECT_EQ(tables.RowShift[7], 0);
+    EXPECT_EQ(tables.ColumnRows[5], 0);
+    EXPECT_EQ(random.State(), c.stateAfter)
+        << "draws: Random(30) per walk, Random(5) per drawn step";
+  }
 }
 
 TEST(Distortion, JitterWalkStaysBounded) {
