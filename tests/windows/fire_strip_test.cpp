@@ -122,7 +122,9 @@ TEST_F(FireTest, AHotCellWithABudgetOfOneStillRises) {
 // A row that runs past the block's end goes on at its start.
 TEST_F(FireTest, TransferHeatAcrossTheBlockEnd) {
   std::fill(scratch.begin(), scratch.end(), 7);
-  for (uint32_t o = 0; o < BlockBytes; ++o) fire[o] = static_cast<uint8_t>(200 + o % 24);
+  for (uint32_t o = 0; o < BlockBytes; ++o) {
+    fire[o] = static_cast<uint8_t>(o % 5 == 0 ? 204 : 205 + o % 19);
+  }
   TransferHeat(250, 204, 10, 2, fire.data(), scratch.data());  // rows start at 65530 and 314
   std::vector<uint8_t> expected(BlockBytes, 7);
   for (const uint32_t rowStart : {65530u, 314u}) {
