@@ -1,6 +1,7 @@
 #include "windows/text_list.h"
 
 #include "carried/colours.h"
+
 namespace quillex {
 
 namespace {
