@@ -58,6 +58,8 @@ class Show {
   void DrawBanner();
   void DrawTiledBackground();
   void FillNoise();
+  // After a frame in which the pointer arrived: where it goes next.
+  void ChooseNewTarget();
   // The titles of the open windows, top first.
   std::vector<const ShortString*> OpenWindowTitles() const;
 
@@ -92,7 +94,6 @@ class Show {
 
  private:
   void RunTimeline();
-  void ChooseNewTarget();
   void WaitForNextTick();
 
   ShowObserver* observer_ = nullptr;
