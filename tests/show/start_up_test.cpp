@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "carried/carried.h"
+#include "gfx/scaling.h"
+#include "gfx/sprite.h"
 #include "imaging/colour_tables.h"
 #include "show_rig.h"
 
@@ -299,6 +301,32 @@ TEST_F(TitleCard, StaticStartsAtItsDrawnValueAndStaysInTheFireColours) {
     }
   }
   EXPECT_EQ(show.screens.DrawTarget.load(), show.screens.Scratch) << "DrawTarget put back";
+}
+
+// Drawn through the zero tables, each picture's opaque pixels sit exactly at its top-left plus
+// their place in the scaled copy: the large at (85, 24), the small at (136, 140).
+TEST_F(TitleCard, PicturesStandAtTheirPlaces) {
+  struct Case {
+    uint16_t width, height;
+    int left, top;
+  };
+  const uint8_t* video = rig_.pc.vga.memory.data();
+  for (const Case& c : {Case{150, 105, 85, 24}, Case{30, 20, 136, 140}}) {
+    std::vector<uint8_t> scaled(4 + c.width * c.height);
+    Scaler scaler;
+    ScaleSprite(scaler, carried::Picture, scaled.data(), c.width, c.height);
+    int opaque = 0, misplaced = 0;
+    for (int i = 0; i < c.height; ++i) {
+      for (int j = 0; j < c.width; ++j) {
+        const uint8_t p = SpritePixels(scaled.data())[i * c.width + j];
+        if (p == Transparent) continue;
+        ++opaque;
+        misplaced += video[(c.left + j) + 320 * (c.top + i)] != p;
+      }
+    }
+    EXPECT_GT(opaque, c.width * c.height / 3) << c.width;
+    EXPECT_EQ(misplaced, 0) << c.width << " x " << c.height;
+  }
 }
 
 TEST_F(TitleCard, FadedInWithTheFireColoursAsGreys) {
