@@ -2,8 +2,12 @@
 // sequence with its title card, the quit test and the collapse.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "carried/carried.h"
@@ -145,14 +149,32 @@ class Opening : public ::testing::Test {
     rig_.show->clock.SetPointerStep(
         [](void* self) {
           auto& t = *static_cast<Opening*>(self);
+          if (t.hooks_.empty() && t.firstTickJumpsTo_) {
+            t.rig_.show->clock.Ticks = *t.firstTickJumpsTo_;
+          }
           t.hooks_.push_back(t.rig_.show->palette.Hook());
+          if (t.hooks_.size() > 5000) {
+            std::fprintf(stderr, "the title card never ended\n");
+            std::abort();
+          }
           Pointer::StepEntry(&t.rig_.show->pointer);
         },
         this);
   }
 
+  // The hooks the ticks ran, as runs of the same hook.
+  std::vector<std::pair<PaletteHook, int>> HookRuns() const {
+    std::vector<std::pair<PaletteHook, int>> runs;
+    for (PaletteHook hook : hooks_) {
+      if (runs.empty() || runs.back().first != hook) runs.emplace_back(hook, 0);
+      ++runs.back().second;
+    }
+    return runs;
+  }
+
   ShowRig rig_;
   std::vector<PaletteHook> hooks_;
+  std::optional<uint16_t> firstTickJumpsTo_;
 };
 
 TEST_F(Opening, EndsWithTheDesktopOnScreenAndTheCarriedPalette) {
@@ -174,11 +196,7 @@ TEST_F(Opening, TitleHeldAtLeast36TicksBetweenTwoFades) {
   ASSERT_TRUE(rig_.show->StartUp());
   // The hooks the ticks ran, as runs: the title's fade-in flickers WorkPalette, the held title
   // flickers TitlePalette, the fade-out WorkPalette again, the desktop nothing.
-  std::vector<std::pair<PaletteHook, int>> runs;
-  for (PaletteHook hook : hooks_) {
-    if (runs.empty() || runs.back().first != hook) runs.emplace_back(hook, 0);
-    ++runs.back().second;
-  }
+  const std::vector<std::pair<PaletteHook, int>> runs = HookRuns();
   ASSERT_EQ(runs.size(), 4u);
   EXPECT_EQ(runs[0].first, PaletteHook::FlickerWorkPalette);
   EXPECT_EQ(runs[1].first, PaletteHook::FlickerTitlePalette);
@@ -190,6 +208,20 @@ TEST_F(Opening, TitleHeldAtLeast36TicksBetweenTwoFades) {
     EXPECT_GE(runs[static_cast<size_t>(i)].second, 15) << "run " << i;
     EXPECT_LE(runs[static_cast<size_t>(i)].second, 18) << "run " << i;
   }
+}
+
+// The title's minimum is a 16-bit difference: held from a tick count near the top, it still
+// ends 36 ticks later, after the count has wrapped to 0.
+TEST_F(Opening, TitleMinimumAcrossTheTickCountsWrap) {
+  firstTickJumpsTo_ = 65500;
+  ASSERT_TRUE(rig_.show->StartUp());
+  const std::vector<std::pair<PaletteHook, int>> runs = HookRuns();
+  ASSERT_EQ(runs.size(), 4u);
+  ASSERT_EQ(runs[1].first, PaletteHook::FlickerTitlePalette);
+  EXPECT_GE(runs[1].second, 36);
+  EXPECT_LE(runs[1].second, 37);
+  EXPECT_GT(rig_.show->LastTick, 65500);
+  EXPECT_LT(rig_.show->clock.Ticks.load(), 100);
 }
 
 // The hook changes together with the palette copies it reads and writes: each change lies
