@@ -8,12 +8,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "gfx/screens.h"
-
 namespace quillex::testing {
 
+// Knows the block's shape on its own, so that tests of the machine layer, which cannot see the
+// drawing kit, may use it too.
 class GuardedBlock {
  public:
+  static constexpr uint32_t BlockBytes = 65536;
   static constexpr uint32_t GuardBytes = 4096;
   static constexpr uint8_t GuardValue = 0xA5;
 
@@ -36,7 +37,7 @@ class GuardedBlock {
   static constexpr size_t size() { return BlockBytes; }
   uint8_t& operator[](size_t i) { return block()[i]; }
   uint8_t operator[](size_t i) const { return block()[i]; }
-  uint8_t at(int x, int y) const { return block()[PixelOffset(x, y)]; }
+  uint8_t at(int x, int y) const { return block()[static_cast<uint16_t>(x + 320 * y)]; }
   std::vector<uint8_t> Bytes() const { return {begin(), end()}; }
 
   bool GuardsIntact() const {
