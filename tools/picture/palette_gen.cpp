@@ -54,7 +54,8 @@ std::array<double, kPictureColours> Brightness() {
     const int index = kGreyIndex[level];
     if (index < kPictureColours && !IsBorrowed(level)) anchors.push_back({index, 3 * level});
   }
-  anchors.push_back({203, 55 + 57 + 61});
+  for (const auto& p : quillex::colours::Pinned)
+    if (p.Index == kPictureColours - 1) anchors.push_back({p.Index, p.R + p.G + p.B});
   std::array<double, kPictureColours> out{};
   for (size_t a = 0; a + 1 < anchors.size(); ++a) {
     const auto [i0, s0] = anchors[a];
