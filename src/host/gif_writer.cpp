@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "host/scan_out.h"
@@ -116,12 +117,22 @@ void GifLzw(const std::vector<uint8_t>& indices, std::vector<uint8_t>& out) {
   writer.Finish();
 }
 
+GifWriter::GifWriter(int width, int height)
+    : width_(width), height_(height), scaleX_(width / kWidth), lineOfRow_(height) {
+  for (int row = 0; row < height; ++row) lineOfRow_[row] = row * kLines / height;
+}
+
 int GifWriter::Open(const OutputTarget& target) {
   if (const int error = file_.Open(target)) return error;
   std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
-  PutWord(head, kWidth * scaleX_);
-  PutWord(head, kLines * scaleY_);
-  head.insert(head.end(), {0x00, 0x00, 0x00});  // no global colour table
+  PutWord(head, width_);
+  PutWord(head, height_);
+  // The pixel's shape, for the few viewers that honour it: a picture pixel is 5 wide, 6 tall.
+  const double shape = (1600.0 * height_) / (1200.0 * width_);
+  const long aspect = std::lround(shape * 64 - 15);
+  head.insert(
+      head.end(),
+      {0x00, 0x00, static_cast<uint8_t>(shape == 1.0 || aspect < 1 || aspect > 255 ? 0 : aspect)});
   // Loop for ever.
   const char loop[] = "\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00";
   head.insert(head.end(), loop, loop + sizeof loop - 1);
@@ -186,28 +197,35 @@ int GifWriter::Emit(const Picture& picture, int delay) {
       bottom = std::max(bottom, y);
     }
   }
-  if (right < 0)
-    left = right = top = bottom = 0;  // nothing new: one unchanged pixel carries the time
+  // The output rows that show the changed lines.
+  int firstRow = 0, lastRow = -1;
+  if (right >= 0) {
+    firstRow = static_cast<int>(std::lower_bound(lineOfRow_.begin(), lineOfRow_.end(), top) -
+                                lineOfRow_.begin());
+    lastRow = static_cast<int>(std::upper_bound(lineOfRow_.begin(), lineOfRow_.end(), bottom) -
+                               lineOfRow_.begin()) -
+              1;
+  }
+  if (lastRow < firstRow) {
+    // Nothing new on screen: one unchanged pixel carries the time.
+    left = right = 0;
+    firstRow = lastRow = 0;
+  }
   std::vector<uint8_t> out = {0x21, 0xF9, 0x04, 0x04};  // keep what is drawn, no transparency
   PutWord(out, delay);
   out.insert(out.end(), {0x00, 0x00, 0x2C});
-  const int width = (right - left + 1) * scaleX_, height = (bottom - top + 1) * scaleY_;
+  const int width = (right - left + 1) * scaleX_, height = lastRow - firstRow + 1;
   PutWord(out, left * scaleX_);
-  PutWord(out, top * scaleY_);
+  PutWord(out, firstRow);
   PutWord(out, width);
   PutWord(out, height);
   out.push_back(0x87);  // a local table of 256 colours
   out.insert(out.end(), picture.dac.begin(), picture.dac.end());
   std::vector<uint8_t> pixels;
   pixels.reserve(size_t(width) * height);
-  std::vector<uint8_t> row;
-  for (int y = top; y <= bottom; ++y) {
-    row.clear();
-    for (int x = left; x <= right; ++x) {
-      row.insert(row.end(), scaleX_, picture.indices[size_t{kWidth} * y + x]);
-    }
-    for (int repeat = 0; repeat < scaleY_; ++repeat)
-      pixels.insert(pixels.end(), row.begin(), row.end());
+  for (int r = firstRow; r <= lastRow; ++r) {
+    const uint8_t* line = &picture.indices[size_t{kWidth} * lineOfRow_[r]];
+    for (int x = left; x <= right; ++x) pixels.insert(pixels.end(), scaleX_, line[x]);
   }
   GifLzw(pixels, out);
   shown_ = picture;

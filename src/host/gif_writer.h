@@ -16,8 +16,9 @@ class GifWriter {
   // The picture of one retrace: 320 x 400 palette indices (rows as scanned out) and the 6-bit DAC.
   static constexpr int kWidth = 320, kLines = 400;
 
-  // Each scanned-out pixel becomes a scaleX x scaleY block.
-  GifWriter(int scaleX, int scaleY) : scaleX_(scaleX), scaleY_(scaleY) {}
+  // width a multiple of 320, height of 200: every picture pixel a whole block. Scan lines are
+  // sampled evenly, so 200 rows take every other line of the 400.
+  GifWriter(int width, int height);
 
   int Open(const OutputTarget& target);
   // One retrace (70 a second). Only a changed picture becomes a frame; a frame shorter than 2
@@ -43,7 +44,8 @@ class GifWriter {
   int Put(const std::vector<uint8_t>& bytes);
   static long Hundredths(long retraces) { return (retraces * 100 + 35) / 70; }
 
-  int scaleX_, scaleY_;
+  int width_, height_, scaleX_;
+  std::vector<int> lineOfRow_;  // the scan line each output row shows
   OutputFile file_;
   Picture pending_, shown_;
   bool hasPending_ = false, hasShown_ = false;

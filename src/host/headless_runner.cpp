@@ -167,14 +167,15 @@ class Outputs : public ShowObserver {
         FailWith("--trace", options_.traceFile, error);
     }
     if (targets_.hasRecord) {
-      const VideoSize size = options_.videoWidth == 0
-                                 ? VideoSize{}
-                                 : VideoSize{options_.videoWidth, options_.videoHeight};
+      VideoSize size = options_.videoWidth == 0
+                           ? VideoSize{}
+                           : VideoSize{options_.videoWidth, options_.videoHeight};
       const Container container = *ContainerOf(options_.recordFile);
       int error = 0;
       if (container == Container::Gif) {
-        gif_ = std::make_unique<GifWriter>(size.width / GifWriter::kWidth,
-                                           size.height / GifWriter::kLines);
+        // A GIF's weight grows with its area: by default each picture pixel is one GIF pixel.
+        if (options_.videoWidth == 0) size = {320, 200};
+        gif_ = std::make_unique<GifWriter>(size.width, size.height);
         error = gif_->Open(targets_.record);
       } else {
         recorder_ = std::make_unique<VideoRecorder>();

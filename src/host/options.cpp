@@ -131,8 +131,8 @@ std::string ParseVideoSize(std::string_view value, Options& options) {
 // A GIF keeps exact colours only in whole blocks of the 320 x 400 scanned-out picture.
 std::string CheckVideoSizeFits(const Options& options) {
   if (options.videoWidth == 0 || ContainerOf(options.recordFile) != Container::Gif) return "";
-  if (options.videoWidth % 320 == 0 && options.videoHeight % 400 == 0) return "";
-  return "--video-size: a .gif takes whole multiples of 320x400 (1600x1200 by default)";
+  if (options.videoWidth % 320 == 0 && options.videoHeight % 200 == 0) return "";
+  return "--video-size: a .gif takes whole multiples of 320x200 (the default), e.g. 1600x1200";
 }
 
 std::string ApplyValue(std::string_view name, std::string_view value, Options& options) {
@@ -285,7 +285,8 @@ std::string UsageText() {
          "                        .mp4/.m4v/.mov H.264 for any player (its halved colour\n"
          "                        resolution blurs colour edges by a pixel), .mkv lossless,\n"
          "                        .webm VP9, .gif exact colours; all but .gif need ffmpeg\n"
-         "  --video-size WxH      the video's size (default 1600x1200: 5 x 6 pixels a pixel)\n"
+         "  --video-size WxH      the video's size (default 1600x1200: 5 x 6 pixels a pixel,\n"
+         "                        4:3; a .gif 320x200 unless asked, for its weight)\n"
          "  --trace FILE          frame, CRTC and exit events as JSON Lines\n"
          "  --input SCRIPT        scripted input, comma-separated TICK:ACTION with ACTION one of\n"
          "                        key=HH (a keyboard byte in hex), rdown, rup (right button)\n"

@@ -83,20 +83,4 @@ bool FfmpegAvailable() {
   return false;
 }
 
-std::string PartialPath(const std::string& path) {
-  const fs::path whole(path);
-  const fs::path extension = whole.extension();
-  fs::path partial = whole;
-  partial.replace_extension();
-  partial += ".partial";
-  partial += extension;
-  return partial.string();
-}
-
-bool CommitPartial(const std::string& partial, const std::string& path) {
-  if (std::rename(partial.c_str(), path.c_str()) == 0) return true;
-  std::remove(partial.c_str());
-  return false;
-}
-
 }  // namespace quillex::host

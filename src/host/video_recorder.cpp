@@ -42,7 +42,7 @@ std::string ScaleFilters(VideoSize size, const std::string& lastOptions) {
            ":flags=neighbor" + lastOptions;
   }
   return "scale=" + std::to_string(blockWidth) + ":" + std::to_string(blockHeight) +
-         ":flags=neighbor,format=gbrp,scale=" + std::to_string(size.width) + ":" +
+         ":flags=neighbor,format=rgb24,scale=" + std::to_string(size.width) + ":" +
          std::to_string(size.height) + ":flags=bilinear" + lastOptions;
 }
 
@@ -73,7 +73,7 @@ std::vector<std::string> FfmpegArguments(Container container, VideoSize size,
                                    "-pixel_format", "pal8",         "-video_size", "320x400",
                                    "-framerate",    "70",           "-i",          "pipe:0"};
   // Exact repeats of the last picture are dropped before the encoder; the rest keep their time.
-  const std::string changed = "format=gbrp,mpdecimate=hi=0:lo=0:frac=0:max=0,";
+  const std::string changed = "format=rgb24,mpdecimate=hi=0:lo=0:frac=0:max=0,";
   const std::vector<std::string> yuv709 = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                            "-color_trc",  "bt709", "-color_range",     "tv"};
   const std::string toYuv = ":out_color_matrix=bt709:out_range=tv,format=yuv420p";
@@ -83,7 +83,7 @@ std::vector<std::string> FfmpegArguments(Container container, VideoSize size,
     case Container::Mp4:
     case Container::Mov:
       args.insert(args.end(), {"-filter:v", changed + ScaleFilters(size, toYuv)});
-      codec = {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18"};
+      codec = {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "20"};
       codec.insert(codec.end(), yuv709.begin(), yuv709.end());
       codec.insert(codec.end(), {"-movflags", "+faststart"});
       muxer = container == Container::Mov ? "mov" : "mp4";
