@@ -1,6 +1,7 @@
 #include "host/gif_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -211,9 +212,26 @@ int GifWriter::Emit(const Picture& picture, int delay) {
     left = right = 0;
     firstRow = lastRow = 0;
   }
-  std::vector<uint8_t> out = {0x21, 0xF9, 0x04, 0x04};  // keep what is drawn, no transparency
+  // Unchanged pixels inside the rectangle become a transparent index, when one is free, so
+  // that they cost next to nothing.
+  const auto changed = [&](int line, int x) {
+    const size_t at = (size_t{kWidth} * line + x) * 3;
+    return !hasShown_ || std::memcmp(&picture.rgb[at], &shown_.rgb[at], 3) != 0;
+  };
+  std::array<bool, 256> used{};
+  for (int r = firstRow; r <= lastRow; ++r) {
+    for (int x = left; x <= right; ++x) {
+      if (changed(lineOfRow_[r], x))
+        used[picture.indices[size_t{kWidth} * lineOfRow_[r] + x]] = true;
+    }
+  }
+  const auto unused = std::find(used.begin(), used.end(), false);
+  const bool transparent = hasShown_ && unused != used.end();
+  const auto clear = static_cast<uint8_t>(unused - used.begin());
+  // Keep what is drawn; the transparent index, if any.
+  std::vector<uint8_t> out = {0x21, 0xF9, 0x04, static_cast<uint8_t>(transparent ? 0x05 : 0x04)};
   PutWord(out, delay);
-  out.insert(out.end(), {0x00, 0x00, 0x2C});
+  out.insert(out.end(), {transparent ? clear : uint8_t{0}, 0x00, 0x2C});
   const int width = (right - left + 1) * scaleX_, height = lastRow - firstRow + 1;
   PutWord(out, left * scaleX_);
   PutWord(out, firstRow);
@@ -224,8 +242,12 @@ int GifWriter::Emit(const Picture& picture, int delay) {
   std::vector<uint8_t> pixels;
   pixels.reserve(size_t(width) * height);
   for (int r = firstRow; r <= lastRow; ++r) {
-    const uint8_t* line = &picture.indices[size_t{kWidth} * lineOfRow_[r]];
-    for (int x = left; x <= right; ++x) pixels.insert(pixels.end(), scaleX_, line[x]);
+    const int line = lineOfRow_[r];
+    const uint8_t* indices = &picture.indices[size_t{kWidth} * line];
+    for (int x = left; x <= right; ++x) {
+      const uint8_t index = transparent && !changed(line, x) ? clear : indices[x];
+      pixels.insert(pixels.end(), scaleX_, index);
+    }
   }
   GifLzw(pixels, out);
   shown_ = picture;
