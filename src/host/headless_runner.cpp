@@ -196,7 +196,7 @@ class Outputs : public ShowObserver {
 
   void Retrace() {
     run::StopIfAsked();
-    progress_.Update(lastFrameTick_);
+    progress_.Update(lastFrameTick_, ++retraces_);
     if (!targets_.hasRecord) return;
     const bool text = pc_.vga.TextMode();
     ScanOutIndices(pc_.vga.memory.data(), pc_.vga.MaxScanLine(), text, indices_.data());
@@ -303,6 +303,7 @@ class Outputs : public ShowObserver {
   std::unique_ptr<GifWriter> gif_;
   std::vector<uint8_t> indices_;
   int lastFrameTick_ = 0;
+  long retraces_ = 0;
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ Progress::Progress(std::string what)
       start_(Clock::now()),
       last_(start_) {}
 
-void Progress::Update(int tick) {
+void Progress::Update(int tick, long retraces) {
   if (!terminal_) return;
   const Clock::time_point now = Clock::now();
   if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200)) {
@@ -21,17 +21,14 @@ void Progress::Update(int tick) {
   }
   last_ = now;
   const double elapsed = std::chrono::duration<double>(now - start_).count();
-  const int done = std::clamp(tick, 0, kLastTick);
-  char line[256];
-  if (done > 75) {
-    const double left = elapsed * (kLastTick - done) / (done - 75 + 1);
-    std::snprintf(line, sizeof line,
-                  "\rquillex: writing %s: tick %d of %d, %.0f s, about %.0f s left\x1b[K",
-                  what_.c_str(), done, kLastTick, elapsed, left);
-  } else {
-    std::snprintf(line, sizeof line, "\rquillex: writing %s: starting, %.0f s\x1b[K", what_.c_str(),
-                  elapsed);
-  }
+  // The whole show is about 5,800 retraces; an early end only makes the estimate generous.
+  const double done = std::clamp(static_cast<double>(retraces) / kRetraces, 0.001, 0.99);
+  const std::string where =
+      tick > 0 ? "tick " + std::to_string(tick) + " of " + std::to_string(kLastTick) : "opening";
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "\rquillex: writing %s: %s, %d%%, %.0f s, about %.0f s left\x1b[K", what_.c_str(),
+                where.c_str(), static_cast<int>(done * 100), elapsed, elapsed * (1 - done) / done);
   std::fputs(line, stderr);
   std::fflush(stderr);
   shown_ = true;

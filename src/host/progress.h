@@ -13,11 +13,13 @@ class Progress {
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
-  // The show's tick so far; the line appears once the run has taken about a second.
-  void Update(int tick);
+  // The show's tick so far (0 before the frame loop) and the retraces passed; the line appears
+  // once the run has taken about a second.
+  void Update(int tick, long retraces);
   void Clear();
 
   static constexpr int kLastTick = 1450;
+  static constexpr long kRetraces = 5800;
 
  private:
   using Clock = std::chrono::steady_clock;
