@@ -48,7 +48,7 @@ void BM_TraceFrame(benchmark::State& state) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "quillex-bench.jsonl").string();
   TraceWriter trace;
-  trace.Open(path);
+  trace.Open(Inspect(path));
   const std::vector<std::string> windows = {"Clock", "Skeleton", "Cooking in Progress ..."};
   uint16_t tick = 0;
   for (auto _ : state) trace.Frame(++tick, 8, 8, 123, 45, windows);
