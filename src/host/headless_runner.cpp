@@ -116,8 +116,8 @@ std::string CheckWritable(const Options& options, const Targets& t) {
 // frame loop starts, so the script waits for the loop: an event's tick means the show's tick.
 class InputScript {
  public:
-  InputScript(const std::vector<ScriptedInput>& events, pc::SmallPc& pc)
-      : events_(events), pc_(pc) {}
+  InputScript(const std::vector<ScriptedInput>& events, pc::FrontPanel& panel)
+      : events_(events), panel_(panel) {}
 
   void Arm() { armed_ = true; }
 
@@ -127,13 +127,13 @@ class InputScript {
       const ScriptedInput& event = events_[next_++];
       switch (event.kind) {
         case ScriptedInput::Kind::Key:
-          pc_.PressKeyByte(event.key);
+          panel_.KeyByte(event.key);
           break;
         case ScriptedInput::Kind::RightDown:
-          pc_.mouseButtons.fetch_or(2);
+          panel_.SetButton(pc::MouseButton::Right, true);
           break;
         case ScriptedInput::Kind::RightUp:
-          pc_.mouseButtons.fetch_and(static_cast<uint16_t>(~2u));
+          panel_.SetButton(pc::MouseButton::Right, false);
           break;
       }
     }
@@ -141,17 +141,18 @@ class InputScript {
 
  private:
   const std::vector<ScriptedInput>& events_;
-  pc::SmallPc& pc_;
+  pc::FrontPanel& panel_;
   size_t next_ = 0;
   bool armed_ = false;
 };
 
 class Outputs : public ShowObserver {
  public:
-  Outputs(const Options& options, const Targets& targets, pc::SmallPc& pc, InputScript& script)
+  Outputs(const Options& options, const Targets& targets, const pc::FrontPanel& panel,
+          InputScript& script)
       : options_(options),
         targets_(targets),
-        pc_(pc),
+        panel_(panel),
         script_(script),
         progress_(Describe(options)) {}
 
@@ -198,10 +199,10 @@ class Outputs : public ShowObserver {
     run::StopIfAsked();
     progress_.Update(lastFrameTick_, ++retraces_);
     if (!targets_.hasRecord) return;
-    const bool text = pc_.vga.TextMode();
-    ScanOutIndices(pc_.vga.memory.data(), pc_.vga.MaxScanLine(), text, indices_.data());
+    const bool text = panel_.TextMode();
+    ScanOutIndices(panel_.VideoMemory(), panel_.MaxScanLine(), text, indices_.data());
     static constexpr std::array<uint8_t, 768> kBlack{};
-    const uint8_t* dac = text ? kBlack.data() : pc_.vga.dac.data();
+    const uint8_t* dac = text ? kBlack.data() : panel_.Dac();
     const int error =
         gif_ ? gif_->AddRetrace(indices_.data(), dac) : recorder_->AddRetrace(indices_.data(), dac);
     if (error != 0) FailVideo(error);
@@ -218,7 +219,7 @@ class Outputs : public ShowObserver {
       CheckTrace();
     }
     if (targets_.hasFrames) {
-      if (const int error = frames_.Write(tick, pc_.vga.memory.data(), pc_.vga.dac.data())) {
+      if (const int error = frames_.Write(tick, panel_.VideoMemory(), panel_.Dac())) {
         FailWith("--frames", options_.framesDir, error);
       }
     }
@@ -227,9 +228,8 @@ class Outputs : public ShowObserver {
   // Ends every output and renames them into place; any failure ends the run (exit 1).
   void Finish(int code) {
     if (targets_.hasTrace) {
-      const bool restored = pc_.interrupts.vectors[8] == pc_.OriginalVector(8) &&
-                            pc_.interrupts.vectors[9] == pc_.OriginalVector(9);
-      trace_.Exit(Ticks(), code, restored, pc_.pit.EncodedReload());
+      const pc::ExitState state = panel_.AtExit();
+      trace_.Exit(Ticks(), code, state.vectorsRestored, state.pitReload, state.dosTime);
       trace_.Flush();
       CheckTrace();
     }
@@ -293,7 +293,7 @@ class Outputs : public ShowObserver {
 
   const Options& options_;
   const Targets& targets_;
-  pc::SmallPc& pc_;
+  const pc::FrontPanel& panel_;
   InputScript& script_;
   Show* show_ = nullptr;
   Progress progress_;
@@ -324,18 +324,16 @@ int RunHeadless(const Options& options) {
   pc::VirtualClock clock;
   pc::SmallPc pc(MachineFromOptions(options), clock);
   auto show = std::make_unique<Show>(pc);
-  InputScript script(options.input, pc);
-  Outputs outputs(options, targets, pc, script);
+  pc::FrontPanel& panel = pc.Panel();
+  InputScript script(options.input, panel);
+  Outputs outputs(options, targets, panel, script);
   outputs.Open();
   outputs.AttachShow(*show);
   show->SetObserver(&outputs);
-  pc.vga.onCrtcWrite = [&outputs](uint8_t index, uint8_t value) {
-    outputs.CrtcWritten(index, value);
-  };
+  panel.WatchCrtc([&outputs](uint8_t index, uint8_t value) { outputs.CrtcWritten(index, value); });
   clock.onRetrace = [&outputs] { outputs.Retrace(); };
-  pc.interrupts.afterTimer = [&script, &show] {
-    script.AfterTimer(show->clock.Ticks.load(std::memory_order_relaxed));
-  };
+  panel.WatchTimer(
+      [&script, &show] { script.AfterTimer(show->clock.Ticks.load(std::memory_order_relaxed)); });
 
   const int code = show->Run();
   outputs.Finish(code);
@@ -345,7 +343,7 @@ int RunHeadless(const Options& options) {
       (targets.hasRecord && SameFile(targets.record, targets.standardOutput)) ||
       targets.trace.stdoutStream;
   std::FILE* console = stdoutTaken ? stderr : stdout;
-  std::fwrite(pc.console.data(), 1, pc.console.size(), console);
+  std::fwrite(panel.Console().data(), 1, panel.Console().size(), console);
   if (std::fflush(console) != 0 && errno == EPIPE) return code;
   return code;
 }
