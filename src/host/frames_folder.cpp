@@ -65,7 +65,7 @@ std::string FramesFolder::Prepare(const std::string& dir) {
 
 int FramesFolder::Write(uint16_t tick, const uint8_t* pixels, const uint8_t* dac6) {
   const std::string path = FrameFileName(work_, tick);
-  const int error = WriteIndexedPng(path, pixels, dac6);
+  const int error = WritePngFile(path, pixels, dac6);
   // The first pass of the frame loop presents tick 75 twice: the second picture wins.
   if (error == 0 && (written_.empty() || written_.back() != path)) written_.push_back(path);
   return error;

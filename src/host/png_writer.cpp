@@ -72,7 +72,7 @@ void EncodeIndexedPng(const uint8_t* pixels, const uint8_t* dac6, std::vector<ui
   Encode(&out, pixels, palette);
 }
 
-int WriteIndexedPng(const std::string& path, const uint8_t* pixels, const uint8_t* dac6) {
+int WritePngFile(const std::string& path, const uint8_t* pixels, const uint8_t* dac6) {
   std::vector<uint8_t> bytes;
   bytes.reserve(32768);
   EncodeIndexedPng(pixels, dac6, bytes);

@@ -15,6 +15,6 @@ std::string FrameFileName(const std::string& dir, uint16_t tick);
 void EncodeIndexedPng(const uint8_t* pixels, const uint8_t* dac6, std::vector<uint8_t>& out);
 
 // Writes the PNG to path (created or truncated): 0, or the errno of the failed write.
-int WriteIndexedPng(const std::string& path, const uint8_t* pixels, const uint8_t* dac6);
+int WritePngFile(const std::string& path, const uint8_t* pixels, const uint8_t* dac6);
 
 }  // namespace quillex::host

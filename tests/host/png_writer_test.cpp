@@ -66,7 +66,7 @@ TEST(PngWriter, RoundTripsPixelsAndExpandsTheDac) {
   TempDir dir;
   const std::string path = FrameFileName(dir.Path(), 75);
   EXPECT_EQ(path, dir.Path("tick-00075.png"));
-  ASSERT_EQ(WriteIndexedPng(path, pixels.data(), dac.data()), 0);
+  ASSERT_EQ(WritePngFile(path, pixels.data(), dac.data()), 0);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"tick-00075.png"});
 
   const DecodedPng png = ReadPng(path);
@@ -94,7 +94,7 @@ TEST(PngWriter, RoundTripsPixelsAndExpandsTheDac) {
 TEST(PngWriter, FailureLeavesNothing) {
   TempDir dir;
   std::vector<uint8_t> pixels(64000), dac(768);
-  EXPECT_EQ(WriteIndexedPng(dir.Path("missing/tick-00001.png"), pixels.data(), dac.data()), ENOENT);
+  EXPECT_EQ(WritePngFile(dir.Path("missing/tick-00001.png"), pixels.data(), dac.data()), ENOENT);
   EXPECT_TRUE(dir.Entries().empty());
   EXPECT_EQ(FrameFileName("f", 65535), "f/tick-65535.png");
   EXPECT_EQ(FrameFileName("f", 0), "f/tick-00000.png");
