@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -130,7 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TimeCase{{12, 0, 0, 0}, 0, {12, 0, 0, 0}},
                       TimeCase{{12, 0, 0, 0}, 90 * PitHz + PitHz / 2, {12, 1, 30, 50}},
                       TimeCase{{23, 59, 59, 50}, PitHz, {0, 0, 0, 50}},  // past midnight
-                      TimeCase{{9, 59, 59, 99}, PitHz / 100 + 1, {10, 0, 0, 0}}));
+                      TimeCase{{9, 59, 59, 99}, PitHz / 100 + 1, {10, 0, 0, 0}}),
+    [](const auto& test) {
+      const DosTime& start = test.param.start;
+      char name[48];
+      std::snprintf(name, sizeof name, "From%02d%02d%02d%02d_Plus%lldcs", start.hour, start.minute,
+                    start.second, start.hundredths,
+                    static_cast<long long>(test.param.elapsed * 100 / PitHz));
+      return std::string(name);
+    });
 
 TEST(BiosData, TimeOfDayStartsFromTheStartTime) {
   MachineConfig config;
