@@ -24,7 +24,7 @@ add_custom_command(
 add_custom_target(quillex_carried_assets DEPENDS ${quillex_carried_stamp})
 add_library(quillex_carried STATIC ${quillex_carried_source})
 add_dependencies(quillex_carried quillex_carried_assets)
-target_include_directories(quillex_carried PUBLIC src)
+quillex_publish(quillex_carried carried)
 
 # The carried-data tests run the compiler on broken copies of the assets.
 function(quillex_wire_carried_tests)
