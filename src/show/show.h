@@ -50,6 +50,8 @@ class Show {
   void ClearDistortionTables();
   void OpeningSequence();
   void RunFrameLoop();
+  // One frame's drawing, from the corner restored to the picture on the monitor.
+  void ComposeAndPresentFrame();
   bool QuitRequested();
   void ShutDown();
   void CollapseScreen();
@@ -58,6 +60,8 @@ class Show {
   void DrawBanner();
   void DrawTiledBackground();
   void FillNoise();
+  // After a frame in which the pointer arrived: where it goes next.
+  void ChooseNewTarget();
   // The titles of the open windows, top first.
   std::vector<const ShortString*> OpenWindowTitles() const;
 
@@ -92,7 +96,6 @@ class Show {
 
  private:
   void RunTimeline();
-  void ChooseNewTarget();
   void WaitForNextTick();
 
   ShowObserver* observer_ = nullptr;

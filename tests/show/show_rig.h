@@ -1,6 +1,7 @@
 // The whole show on a small PC with the virtual clock, for tests that drive it step by step.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,9 @@ class CountingPc : public pc::SmallPc {
   int buttonReads = 0;
   int vectorSets = 0;
   std::optional<uint16_t> resetAnswer;  // a driver that answers differently
+  // Called at the start (true) and the end (false) of every interrupts-off section the show
+  // opens: in this rig the only places, besides idling, where a tick can come in.
+  std::function<void(bool start)> onBoundary;
 
   uint16_t MouseReset() override {
     ++mouseResets;
@@ -27,6 +31,14 @@ class CountingPc : public pc::SmallPc {
   uint16_t MouseButtons() override {
     ++buttonReads;
     return SmallPc::MouseButtons();
+  }
+  void DisableInterrupts() override {
+    if (InterruptsEnabled() && onBoundary) onBoundary(true);
+    SmallPc::DisableInterrupts();
+  }
+  void EnableInterrupts() override {
+    if (!InterruptsEnabled() && onBoundary) onBoundary(false);
+    SmallPc::EnableInterrupts();
   }
   void DosSetVector(uint8_t number, InterruptVector vector) override {
     ++vectorSets;
@@ -53,8 +65,8 @@ inline uint64_t Fnv1a(const uint8_t* bytes, size_t size, uint64_t hash = 0xCBF29
 }
 
 // The picture and the colours the viewer sees: the 64,000 video bytes, then the 768 DAC bytes.
-inline uint64_t FrameDigest(const pc::SmallPc& pc) {
-  return Fnv1a(pc.vga.dac.data(), pc.vga.dac.size(), Fnv1a(pc.vga.memory.data(), 64000));
+inline uint64_t FrameDigest(const pc::FrontPanel& panel) {
+  return Fnv1a(panel.Dac(), 768, Fnv1a(panel.VideoMemory(), 64000));
 }
 
 }  // namespace quillex::testing
