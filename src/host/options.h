@@ -30,6 +30,7 @@ struct Options {
   bool fullscreen = false;
   bool help = false;
   bool version = false;
+  int videoWidth = 0, videoHeight = 0;  // --video-size; 0: the recording's default
 };
 
 struct ParseResult {
