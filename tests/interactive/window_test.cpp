@@ -324,7 +324,12 @@ TEST_P(CloseWindowTest, ClosingTheWindowEndsTheShowPromptly) {
   EXPECT_EQ(show_->Output(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(TitleAndDesktop, CloseWindowTest, ::testing::Values(500ms, 7000ms));
+INSTANTIATE_TEST_SUITE_P(CloseWindow, CloseWindowTest, ::testing::Values(500ms, 7000ms),
+                         [](const auto& test) {
+                           // The title card is up for the first few seconds.
+                           return (test.param < 3s ? "Title" : "Desktop") +
+                                  std::to_string(test.param.count()) + "ms";
+                         });
 #endif
 
 // With no display at all the show runs on a PC without a VGA and says so, and SDL's drivers

@@ -52,13 +52,21 @@ TEST_P(FailedCheck, PrintsItsMessageAndChangesNothing) {
   EXPECT_EQ(rig.pc.mouseResets, 0);
 }
 
+std::string CheckName(const CheckCase& c) {
+  const std::string processor = c.processor == pc::Processor::I8086    ? "Cpu8086"
+                                : c.processor == pc::Processor::I80286 ? "Cpu286"
+                                                                       : "Cpu386";
+  return processor + (c.display == pc::Display::Ega ? "Ega" : "Vga");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Machines, FailedCheck,
     ::testing::Values(CheckCase{pc::Processor::I8086, pc::Display::Vga, Need386},
                       CheckCase{pc::Processor::I80286, pc::Display::Vga, Need386},
                       CheckCase{pc::Processor::I80386, pc::Display::Ega, NeedVga},
                       // The processor is checked first: one message only.
-                      CheckCase{pc::Processor::I80286, pc::Display::Ega, Need386}));
+                      CheckCase{pc::Processor::I80286, pc::Display::Ega, Need386}),
+    [](const auto& test) { return CheckName(test.param); });
 
 struct MouseCase {
   bool driver;
@@ -85,7 +93,12 @@ INSTANTIATE_TEST_SUITE_P(Drivers, MouseDetection,
                          ::testing::Values(MouseCase{false, std::nullopt, 0, 0x00},
                                            MouseCase{true, std::nullopt, 1, 0xFF},
                                            // a vector that is there but no driver behind it
-                                           MouseCase{true, uint16_t{0x0000}, 1, 0x00}));
+                                           MouseCase{true, uint16_t{0x0000}, 1, 0x00}),
+                         [](const auto& test) {
+                           if (!test.param.driver) return std::string("NoVector");
+                           return std::string(test.param.resetAnswer ? "VectorWithoutDriver"
+                                                                     : "Driver");
+                         });
 
 struct QuitCase {
   uint8_t keyLatch;
@@ -110,16 +123,22 @@ TEST_P(QuitTest, EscPressedOrRightButtonHeld) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, QuitTest,
-                         ::testing::Values(QuitCase{0x01, 0x00, 0, true},   // Esc held
-                                           QuitCase{0x81, 0x00, 0, false},  // Esc released
-                                           QuitCase{0x1E, 0x00, 0, false},  // another key after Esc
-                                           QuitCase{0x00, 0x00, 2,
-                                                    false},  // right button, but no driver
-                                           QuitCase{0x00, 0xFF, 2, true},    // right button
-                                           QuitCase{0x00, 0xFF, 1, false},   // left button
-                                           QuitCase{0x81, 0xFF, 3, true},    // both buttons
-                                           QuitCase{0x01, 0xFF, 0, true}));  // Esc with a mouse
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, QuitTest,
+    ::testing::Values(QuitCase{0x01, 0x00, 0, true},   // Esc held
+                      QuitCase{0x81, 0x00, 0, false},  // Esc released
+                      QuitCase{0x1E, 0x00, 0, false},  // another key after Esc
+                      QuitCase{0x00, 0x00, 2, false},  // right button, but no driver
+                      QuitCase{0x00, 0xFF, 2, true},   // right button
+                      QuitCase{0x00, 0xFF, 1, false},  // left button
+                      QuitCase{0x81, 0xFF, 3, true},   // both buttons
+                      QuitCase{0x01, 0xFF, 0, true}),  // Esc with a mouse
+    [](const auto& test) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Key%02X_%sButtons%d", test.param.keyLatch,
+                    test.param.mousePresent != 0 ? "Mouse" : "NoMouse", test.param.buttons);
+      return std::string(name);
+    });
 
 TEST(TakeBuffers, FireBufferReadyDrawTargetScratchBlocksOnParagraphs) {
   ShowRig rig;
