@@ -30,18 +30,25 @@ int RunWithoutDisplay(const Options& options) {
   auto show = std::make_unique<Show>(pc);
   const int code = show->Run();
   std::fwrite(pc.console.data(), 1, pc.console.size(), stdout);
+  std::fflush(stdout);
+  std::fputs(
+      "quillex: no display here; to render the show instead: quillex --headless --record "
+      "quillex.mp4 (or --frames DIR)\n",
+      stderr);
   return code;
 }
 
 // Publishes what the monitor shows when it changed since the last time.
 class Publisher {
  public:
-  Publisher(pc::SmallPc& pc, PictureMailbox& mailbox) : pc_(pc), mailbox_(mailbox) {}
+  Publisher(pc::SmallPc& pc, const Show& show, PictureMailbox& mailbox)
+      : pc_(pc), show_(show), mailbox_(mailbox) {}
 
   void PublishIfChanged() {
     const bool text = pc_.vga.TextMode();
     const uint8_t scan = pc_.vga.MaxScanLine();
-    if (published_ && text == last_.textMode && scan == last_.maxScanLine &&
+    const uint16_t tick = show_.clock.Ticks.load(std::memory_order_relaxed);
+    if (published_ && text == last_.textMode && scan == last_.maxScanLine && tick == last_.tick &&
         std::memcmp(last_.pixels.data(), pc_.vga.memory.data(), last_.pixels.size()) == 0 &&
         std::memcmp(last_.dac6.data(), pc_.vga.dac.data(), last_.dac6.size()) == 0) {
       return;
@@ -50,12 +57,14 @@ class Publisher {
     std::memcpy(last_.dac6.data(), pc_.vga.dac.data(), last_.dac6.size());
     last_.maxScanLine = scan;
     last_.textMode = text;
+    last_.tick = tick;
     published_ = true;
     mailbox_.Publish(last_);
   }
 
  private:
   pc::SmallPc& pc_;
+  const Show& show_;
   PictureMailbox& mailbox_;
   Picture last_{};
   bool published_ = false;
@@ -76,7 +85,12 @@ int RunInteractive(const Options& options) {
   // inherits this mask.
   BlockInterruptSignals();
   SdlWindow window;
-  if (const std::string why = window.Open(options.scale, options.fullscreen); !why.empty()) {
+  WindowSettings settings;
+  settings.scale = options.scale;
+  settings.fullscreen = options.fullscreen;
+  settings.filter = options.nearestFilter ? Filter::Nearest : Filter::Sharp;
+  settings.screenshotsDir = options.screenshotsDir;
+  if (const std::string why = window.Open(settings); !why.empty()) {
     return RunWithoutDisplay(options);
   }
   Options withMouse = options;
@@ -85,7 +99,7 @@ int RunInteractive(const Options& options) {
   pc::SmallPc pc(MachineFromOptions(withMouse), clock);
   auto show = std::make_unique<Show>(pc);
   PictureMailbox mailbox;
-  Publisher publisher(pc, mailbox);
+  Publisher publisher(pc, *show, mailbox);
   clock.onIdle = [&publisher] { publisher.PublishIfChanged(); };
 
   std::atomic<bool> finished{false};
@@ -117,6 +131,8 @@ int RunInteractive(const Options& options) {
     clock.FastForward();
     clock.Kick();
   };
+  events.pause = [&](bool paused) { clock.SetPaused(paused); };
+  events.step = [&] { clock.Step(); };
   window.Run(mailbox, events, [&] { return finished.load(); });
   showThread.join();
   window.Close();

@@ -29,6 +29,8 @@ bool Encode(std::FILE* file, const uint8_t* pixels, const png_color* palette) {
   png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 256);
+  // The pixels are 5 wide by 6 tall on a 4:3 monitor.
+  png_set_pHYs(png, info, 6, 5, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   for (int y = 0; y < kHeight; ++y) {
     png_write_row(png, pixels + y * kWidth);
