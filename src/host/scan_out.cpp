@@ -15,14 +15,14 @@ std::array<uint32_t, 256> DacColours(const uint8_t* dac6) {
 }
 
 void ScanRow(const ScanOutState& state, const std::array<uint32_t, 256>& colours, int row,
-             uint32_t* out) {
+             uint32_t* out, int first, int last) {
   if (state.textMode) {
-    std::fill_n(out, ScanWidth, 0u);
+    std::fill(out + first, out + last + 1, 0u);
     return;
   }
   // The offset is 16 bits, as in the 64 KB window.
-  uint16_t offset = static_cast<uint16_t>(row * ScanWidth);
-  for (int x = 0; x < ScanWidth; ++x, ++offset) out[x] = colours[state.videoMemory[offset]];
+  uint16_t offset = static_cast<uint16_t>(row * ScanWidth + first);
+  for (int x = first; x <= last; ++x, ++offset) out[x] = colours[state.videoMemory[offset]];
 }
 
 void ScanOut(const ScanOutState& state, uint8_t* rgb) {

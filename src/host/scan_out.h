@@ -32,10 +32,10 @@ inline int ShownRows(uint8_t maxScanLine) {
   return (ScanLines + LinesPerRow(maxScanLine) - 1) / LinesPerRow(maxScanLine);
 }
 
-// Pixel row `row` as 320 colours 0x00RRGGBB; rows past 199 read on through the 64 KB block,
-// the offset wrapping; black in text mode.
+// Columns first..last of pixel row `row` as colours 0x00RRGGBB into out[first..last]; rows
+// past 199 read on through the 64 KB block, the offset wrapping; black in text mode.
 void ScanRow(const ScanOutState& state, const std::array<uint32_t, 256>& colours, int row,
-             uint32_t* out);
+             uint32_t* out, int first = 0, int last = ScanWidth - 1);
 
 // 320 x 400 RGB24 (384,000 bytes): scan line s shows pixel row s / ((maxScanLine & 31) + 1).
 void ScanOut(const ScanOutState& state, uint8_t* rgb);

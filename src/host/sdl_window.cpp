@@ -34,6 +34,9 @@ constexpr int kAspectHeight = 240;
 constexpr uint32_t kIdleWaitMs = 200;
 constexpr uint32_t kMessageMs = 4000;
 constexpr const char* kTitle = "Quillex";
+// What changed is drawn again in tiles of 16 picture columns by one row.
+constexpr int kTileWidth = 16;
+constexpr int kTiles = 320 / kTileWidth;
 
 // The display's fate, told by Xlib's handlers (which know no window object).
 std::atomic<bool> windowOpened{false};
@@ -227,7 +230,7 @@ std::string SdlWindow::Open(const WindowSettings& settings) {
   shown_.maxScanLine = 0x41;
   shown_.textMode = true;  // black until the first picture arrives
   everythingDirty_ = true;
-  dirtyRows_.assign(200, Span{});
+  dirtyRows_.assign(200, 0);
   if (!shrunk.empty()) {
     std::fprintf(stderr, "quillex: %s\n", shrunk.c_str());
     Say(shrunk);
@@ -470,11 +473,15 @@ void SdlWindow::Take(const Picture& picture) {
       const uint8_t* now = &picture.pixels[static_cast<size_t>(row) * ScanWidth];
       const uint8_t* was = &shown_.pixels[static_cast<size_t>(row) * ScanWidth];
       if (!anyRecoloured && std::memcmp(now, was, ScanWidth) == 0) continue;
-      int left = 0, right = ScanWidth - 1;
-      const auto changed = [&](int x) { return now[x] != was[x] || recoloured[now[x]]; };
-      while (left <= right && !changed(left)) ++left;
-      while (right > left && !changed(right)) --right;
-      if (left <= right) dirtyRows_[row].Add(left, right);
+      uint32_t tiles = 0;
+      for (int tile = 0; tile < kTiles; ++tile) {
+        const uint8_t* n = now + tile * kTileWidth;
+        bool changed = std::memcmp(n, was + tile * kTileWidth, kTileWidth) != 0;
+        for (int x = 0; x < kTileWidth && anyRecoloured && !changed; ++x)
+          changed = recoloured[n[x]];
+        if (changed) tiles |= 1u << tile;
+      }
+      dirtyRows_[row] |= tiles;
     }
   }
   shown_ = picture;
@@ -539,8 +546,8 @@ void SdlWindow::Present(bool everything) {
   // A size past the limits is being clamped: its surface would be absurd.
   if (windowW > MaxWindowWidth || windowH > MaxWindowHeight) return;
   everything = everything || everythingDirty_;
-  const bool anyRow = std::any_of(dirtyRows_.begin(), dirtyRows_.end(),
-                                  [](const Span& span) { return !span.Empty(); });
+  const bool anyRow =
+      std::any_of(dirtyRows_.begin(), dirtyRows_.end(), [](uint32_t tiles) { return tiles != 0; });
   if (!everything && !anyRow) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w > MaxWindowWidth || surface->h > MaxWindowHeight) return;
@@ -578,25 +585,37 @@ void SdlWindow::Present(bool everything) {
   if (everything) {
     bands.push_back({0, height - 1, 0, ScanWidth - 1});
   } else {
+    // Runs of output rows whose changed tiles overlap; each run of tiles in them is one
+    // rectangle.
+    int runStart = -1;
+    uint32_t runTiles = 0;
+    const auto flush = [&](int last) {
+      for (int tile = 0; tile < kTiles;) {
+        if (!(runTiles >> tile & 1u)) {
+          ++tile;
+          continue;
+        }
+        int end = tile;
+        while (end + 1 < kTiles && (runTiles >> (end + 1) & 1u)) ++end;
+        bands.push_back({runStart, last, tile * kTileWidth, end * kTileWidth + kTileWidth - 1});
+        tile = end + 1;
+      }
+    };
     for (int y = 0; y < height; ++y) {
       const Tap tap = rows_[y];
-      Span span;
-      if (tap.first < 200) span = dirtyRows_[tap.first];
-      if (tap.weight != 0 && tap.first + 1 < 200 && !dirtyRows_[tap.first + 1].Empty()) {
-        span.Add(dirtyRows_[tap.first + 1].left, dirtyRows_[tap.first + 1].right);
+      uint32_t tiles = tap.first < 200 ? dirtyRows_[tap.first] : 0;
+      if (tap.weight != 0 && tap.first + 1 < 200) tiles |= dirtyRows_[tap.first + 1];
+      if (tiles != 0 && runStart >= 0 && (tiles & runTiles) != 0) {
+        runTiles |= tiles;
+        continue;
       }
-      if (span.Empty()) continue;
-      if (!bands.empty() && bands.back().last >= y - 1) {
-        Band& band = bands.back();
-        band.last = y;
-        band.left = std::min<int>(band.left, span.left);
-        band.right = std::max<int>(band.right, span.right);
-      } else {
-        bands.push_back({y, y, span.left, span.right});
-      }
+      if (runStart >= 0) flush(y - 1);
+      runStart = tiles != 0 ? y : -1;
+      runTiles = tiles;
     }
+    if (runStart >= 0) flush(height - 1);
   }
-  std::fill(dirtyRows_.begin(), dirtyRows_.end(), Span{});
+  std::fill(dirtyRows_.begin(), dirtyRows_.end(), 0u);
   everythingDirty_ = false;
 
   SDL_Surface* target = surface;

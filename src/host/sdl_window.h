@@ -85,15 +85,7 @@ class SdlWindow {
   struct Band {
     int first, last, left, right;
   };
-  struct Span {
-    int16_t left = ScanWidthForSpans, right = -1;  // changed picture columns; empty if left > right
-    bool Empty() const { return left > right; }
-    void Add(int l, int r) {
-      left = static_cast<int16_t>(l < left ? l : left);
-      right = static_cast<int16_t>(r > right ? r : right);
-    }
-  };
-  static constexpr int16_t ScanWidthForSpans = 320;
+
   void WaitForEvents(const WindowEvents& events, uint32_t timeoutMs);
   void HandleEvent(const SDL_Event& event, const WindowEvents& events);
   bool HandleHostKey(const SDL_Event& event, const WindowEvents& events);
@@ -126,7 +118,8 @@ class SdlWindow {
   // What is shown, and how it is laid out.
   Picture shown_{};
   std::array<uint32_t, 256> colours_{};
-  std::vector<Span> dirtyRows_;                // per picture row, since the last present
+  // Per picture row, since the last present: one bit a tile of 16 columns that changed.
+  std::vector<uint32_t> dirtyRows_;
   std::vector<int> columnFirst_, columnLast_;  // the output columns each picture column reaches
   bool everythingDirty_ = true;
   int pictureX_ = 0, pictureY_ = 0, pictureW_ = 0, pictureH_ = 0;

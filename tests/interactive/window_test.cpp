@@ -88,8 +88,20 @@ class Child {
     args.push_back(nullptr);
     for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
     vars.push_back(nullptr);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), vars.data()) != 0) pid_ = -1;
+    // A test run in the background inherits SIGINT ignored; the child gets the defaults.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), vars.data()) != 0) {
+      pid_ = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(out[1]);
     close(err[1]);
     out_ = out[0];
@@ -228,7 +240,7 @@ class WindowTest : public ::testing::Test {
     // keeps when SDL starts it.
     return Environment({"DISPLAY=" + display_->Name(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                         "LSAN_OPTIONS=suppressions=" QUILLEX_SOURCE_DIR
-                        "/tests/interactive/lsan_suppressions.txt"});
+                        "/tests/interactive/lsan_suppressions.txt:print_suppressions=0"});
   }
 
   // Runs xdotool to its end; its output, or nothing if it failed or took too long.
@@ -389,6 +401,10 @@ struct EndingCase {
   Ending how;
   std::chrono::milliseconds after;
 };
+
+void PrintTo(const EndingCase& ending, std::ostream* out) {
+  *out << ending.name;
+}
 
 class EndingTest : public WindowTest, public ::testing::WithParamInterface<EndingCase> {};
 
