@@ -14,7 +14,7 @@ add_custom_command(
   COMMENT "Compiling assets/ into the carried data"
   VERBATIM)
 add_library(quillex_carried STATIC ${quillex_carried_source})
-target_include_directories(quillex_carried PUBLIC src)
+quillex_publish(quillex_carried carried)
 
 # The carried-data tests run the compiler on broken copies of the assets.
 function(quillex_wire_carried_tests)

@@ -10,7 +10,7 @@
 
 #include "host/machine_setup.h"
 #include "host/sdl_window.h"
-#include "pc/host_clock.h"
+#include "pc/linux/host_clock.h"
 #include "pc/small_pc.h"
 #include "pc/virtual_clock.h"
 #include "show/show.h"

@@ -1,6 +1,6 @@
 // The host clock on a real thread with real signals: pausing stops the PC's time, a step is one
 // timer period, and a retrace wait sees its retrace however late the thread wakes.
-#include "pc/host_clock.h"
+#include "pc/linux/host_clock.h"
 
 #include <gtest/gtest.h>
 #include <time.h>

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gfx/primitives.h"
-#include "pc/host_clock.h"
+#include "pc/linux/host_clock.h"
 #include "pc/small_pc.h"
 #include "pointer/pointer.h"
 #include "pointer/pointer_fixture.h"

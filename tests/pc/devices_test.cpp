@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "pc/host_clock.h"
+#include "pc/linux/host_clock.h"
 #include "pc_rig.h"
 
 namespace quillex::pc::testing {

@@ -1,4 +1,4 @@
-#include "pc/host_clock.h"
+#include "pc/linux/host_clock.h"
 
 #include <linux/futex.h>
 #include <pthread.h>
