@@ -498,9 +498,17 @@ const uint32_t* SdlWindow::ScaledRow(int row, int slot, int x0, int x1) {
   scaledRow_[slot] = row;
   out.resize(pictureW_);
   source_.resize(ScanWidth + 1);
+  const int from = columns_[x0].first, to = std::min(columns_[x1].first + 1, ScanWidth - 1);
   ScanRow({memory_.data(), shown_.dac6.data(), shown_.maxScanLine, shown_.textMode}, colours_, row,
-          source_.data());
+          source_.data(), from, to);
   source_[ScanWidth] = source_[ScanWidth - 1];
+  const int block = pictureW_ / ScanWidth;
+  if (block * ScanWidth == pictureW_ && x0 % block == 0 && (x1 + 1) % block == 0) {
+    // A whole multiple: each pixel repeated, nothing blended.
+    uint32_t* o = out.data() + x0;
+    for (int x = x0 / block; x <= x1 / block; ++x) o = std::fill_n(o, block, source_[x]);
+    return out.data();
+  }
   for (int x = x0; x <= x1; ++x) {
     const Tap tap = columns_[x];
     const uint32_t a = source_[tap.first];
@@ -523,11 +531,6 @@ void SdlWindow::DrawBand(SDL_Surface* surface, const Band& band) {
             : reinterpret_cast<uint32_t*>(base + size_t(y) * surface->pitch);
     const Tap tap = rows_[y];
     // Rows repeat: one like the last is copied from it, not rebuilt.
-    if (y > band.first && tap.weight == 0 && rows_[y - 1].weight == 0 &&
-        rows_[y - 1].first == tap.first) {
-      std::memcpy(out + x0, reinterpret_cast<uint8_t*>(out + x0) - surface->pitch, bytes);
-      continue;
-    }
     const uint32_t* a = ScaledRow(tap.first, tap.first & 1, x0, x1);
     if (tap.weight == 0 || tap.first + 1 >= shownRows) {
       std::memcpy(out + x0, a + x0, bytes);

@@ -507,6 +507,16 @@ class PlayerTest : public WindowTest {
     });
   }
   bool TogglePause(bool paused) { return Xdotool({"key", "space"}) && TitleSaysPaused(paused); }
+  // The whole screen as raw RGB, with or without the desktop's pointer drawn in.
+  std::string Grab(bool drawMouse) {
+    const std::string path = shots_.Path(drawMouse ? "with.rgb" : "without.rgb");
+    Child ffmpeg({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse",
+                  drawMouse ? "1" : "0", "-video_size", "1024x768", "-i", display_->Name(),
+                  "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", path},
+                 DisplayEnvironment());
+    const std::optional<int> code = ffmpeg.Wait(20s);
+    return code == 0 ? ReadFile(path) : std::string();
+  }
 
   quillex::host::testing::TempDir shots_;
   std::string window_;
@@ -561,17 +571,8 @@ TEST_F(PlayerTest, DesktopPointerHiddenOnlyOverThePicture) {
   if (!OnPath("ffmpeg")) GTEST_SKIP() << "needs ffmpeg";
   ASSERT_TRUE(TogglePause(true));  // a still picture, so two grabs can be compared
   ASSERT_TRUE(Xdotool({"windowsize", "--sync", window_, "800", "480"}));
-  const auto grab = [&](bool drawMouse) {
-    const std::string path = shots_.Path(drawMouse ? "with.rgb" : "without.rgb");
-    Child ffmpeg({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse",
-                  drawMouse ? "1" : "0", "-video_size", "1024x768", "-i", display_->Name(),
-                  "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", path},
-                 DisplayEnvironment());
-    const std::optional<int> code = ffmpeg.Wait(20s);
-    return code == 0 ? ReadFile(path) : std::string();
-  };
   const auto sameWithAndWithout = [&] {
-    const std::string with = grab(true), without = grab(false);
+    const std::string with = Grab(true), without = Grab(false);
     return !with.empty() && with == without;
   };
   // 640 x 480 picture, 80 pixels of border each side.
@@ -580,6 +581,24 @@ TEST_F(PlayerTest, DesktopPointerHiddenOnlyOverThePicture) {
   ASSERT_TRUE(Xdotool({"mousemove", "--window", window_, "--sync", "30", "240"}));
   EXPECT_TRUE(WaitFor([&] { return !sameWithAndWithout(); }))
       << "the desktop's pointer is hidden over the border";
+}
+
+// Drawing only what changed, tick after tick, ends in the same picture as drawing it whole.
+TEST_F(PlayerTest, ChangesDrawnAloneAddUpToTheWholePicture) {
+  if (!OnPath("ffmpeg")) GTEST_SKIP() << "needs ffmpeg";
+  ASSERT_TRUE(Xdotool({"windowsize", "--sync", window_, "700", "500"}));  // blends both ways
+  ASSERT_TRUE(WaitFor([&] { return TickOf(Screenshot()) > 130; }, 30s));  // the desktop moves
+  ASSERT_TRUE(TogglePause(true));
+  std::string drawnInParts = Grab(false);
+  ASSERT_TRUE(WaitFor([&] {  // the last picture before the pause may still arrive
+    const std::string again = Grab(false);
+    const bool still = again == drawnInParts;
+    drawnInParts = again;
+    return still;
+  }));
+  ASSERT_TRUE(Xdotool({"windowsize", "--sync", window_, "701", "500"}));
+  ASSERT_TRUE(Xdotool({"windowsize", "--sync", window_, "700", "500"}));  // drawn whole
+  EXPECT_TRUE(WaitFor([&] { return Grab(false) == drawnInParts; }));
 }
 
 // Esc still ends the show while it is paused, once the desktop is up.
