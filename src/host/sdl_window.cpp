@@ -38,7 +38,8 @@ constexpr const char* kTitle = "Quillex";
 constexpr int kTileWidth = 16;
 constexpr int kTiles = 320 / kTileWidth;
 
-// The display's fate, told by Xlib's handlers (which know no window object).
+// The display's fate, told by Xlib's handlers (which know no window object). Once a window
+// has opened, losing the display is the viewer closing it.
 std::atomic<bool> windowOpened{false};
 std::atomic<bool> displayLost{false};
 std::atomic<bool> windowDestroyed{false};
@@ -437,7 +438,6 @@ void SdlWindow::UpdateCursor(int x, int y) {
 }
 
 void SdlWindow::Close() {
-  windowOpened.store(false);
 #ifdef QUILLEX_HAVE_X11
   if (wakeFd_ >= 0) close(wakeFd_);
   wakeFd_ = -1;
