@@ -420,10 +420,14 @@ void SdlWindow::UpdateTitle() {
   std::string title = kTitle;
   if (paused_) title += " \u2014 paused";
   if (!message_.empty()) title += " \u2014 " + message_;
-  SDL_SetWindowTitle(window_, title.c_str());
 #ifdef QUILLEX_HAVE_X11
-  if (xDisplay_ != nullptr) SetXTitle(static_cast<Display*>(xDisplay_), xWindow_, title);
+  // SDL would also leak the converted text of a title the C locale cannot hold.
+  if (xDisplay_ != nullptr) {
+    SetXTitle(static_cast<Display*>(xDisplay_), xWindow_, title);
+    return;
+  }
 #endif
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 // The desktop's pointer is hidden over the picture (the show draws its own) and shown over
