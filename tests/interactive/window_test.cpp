@@ -487,10 +487,10 @@ class PlayerTest : public WindowTest {
     std::sort(names.begin(), names.end());
     return names;
   }
-  // Presses F12 and waits for the screenshot it saves; its name.
-  std::string Screenshot() {
+  // Presses the key and waits for the screenshot it saves; its name.
+  std::string Screenshot(const std::string& key = "F12") {
     const size_t before = Shots().size();
-    if (!Xdotool({"key", "F12"})) return "";
+    if (!Xdotool({"key", key})) return "";
     if (!WaitFor([&] { return Shots().size() > before; })) return "";
     for (const std::string& name : Shots()) {
       if (std::find(taken_.begin(), taken_.end(), name) == taken_.end()) {
@@ -536,7 +536,7 @@ TEST_F(PlayerTest, PauseHoldsStepsOneTickAndResumesWithoutCatchingUp) {
     return still;
   }));
   std::this_thread::sleep_for(2s);
-  const std::string second = Screenshot();
+  const std::string second = Screenshot("ctrl+F5");
   ASSERT_FALSE(second.empty());
   EXPECT_EQ(TickOf(first), TickOf(second)) << first << " / " << second;
   EXPECT_EQ(ReadFile(shots_.Path(first)), ReadFile(shots_.Path(second))) << "the picture moved";
