@@ -53,7 +53,9 @@ void Tick(void* context) {
 }
 
 // A retrace wait begun before a retrace sees it, however late the thread wakes: every wait
-// of a fade ends, each in a retrace of its own that began after the wait did.
+// of a fade ends, each in a retrace of its own that began after the wait did, and the waits
+// follow the retraces one by one instead of missing them until a lucky wake-up (the slack
+// is for a loaded machine: missing them takes about twelve times as long).
 TEST(HostClock, LateWakeUpsStillSeeEachRetrace) {
   LateClock clock(pc::PitHz * 5 / 1000);  // 5 ms late: far past the retrace pulse
   pc::SmallPc pc{pc::MachineConfig{}, clock};
@@ -78,6 +80,8 @@ TEST(HostClock, LateWakeUpsStillSeeEachRetrace) {
   });
   show.join();
   ASSERT_FALSE(gaveUp) << "a retrace wait never ended";
+  const pc::PcTime frames = (seen[Waits - 1] - seen[0]) / pc::RetracePeriod;
+  EXPECT_LE(frames, 4 * (Waits - 1)) << "the waits missed retraces";
   for (int i = 0; i < Waits; ++i) {
     EXPECT_GE(seen[i], began[i] - pc::PitHz / 500) << "wait " << i << " saw an old retrace";
     if (i > 0) {
