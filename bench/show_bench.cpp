@@ -4,13 +4,9 @@
 #include <chrono>
 #include <memory>
 
-#include "carried/carried.h"
-#include "imaging/corner_flag.h"
-#include "imaging/distortion.h"
 #include "pc/small_pc.h"
 #include "pc/virtual_clock.h"
 #include "show/show.h"
-#include "windows/window.h"
 
 namespace quillex {
 namespace {
@@ -50,9 +46,10 @@ void BM_StartUpToTitleVisible(benchmark::State& state) {
     m.clock.onRetrace = [&] {
       // The title's outer panel is drawn while the DAC is black; then the fade begins.
       constexpr uint16_t PanelCorner = 73 + 320 * 12;
-      if (seen || m.pc.vga.mode != 0x13 || m.pc.vga.memory[PanelCorner] == 0) return;
-      for (const uint8_t component : m.pc.vga.dac) {
-        if (component != 0) {
+      const pc::FrontPanel& panel = m.pc.Panel();
+      if (seen || panel.TextMode() || panel.VideoMemory()[PanelCorner] == 0) return;
+      for (int i = 0; i < 768; ++i) {
+        if (panel.Dac()[i] != 0) {
           seen = true;
           totalMs +=
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -81,7 +78,7 @@ class StopAfter : public ShowObserver {
 };
 
 // Tick 300: the clock, the cooking window with its fire, and the four small picture windows
-// with their filters, all open; then the frame's work from RestoreCorner to PresentFrame.
+// with their filters, all open; then one frame composed and presented.
 void BM_ShowFrameAtTick300(benchmark::State& state) {
   Machine m;
   Show& show = *m.show;
@@ -93,12 +90,8 @@ void BM_ShowFrameAtTick300(benchmark::State& state) {
   show.RunFrameLoop();
   show.SetObserver(nullptr);
   for (auto _ : state) {
-    RestoreCorner(show.screens);
-    DrawAllWindows(show.desktop);
-    DrawCornerFlag(show.screens, show.distortion, show.clock.Ticks);
-    MakeJitter(show.distortion, show.random, carried::Picture);
-    show.pointer.PresentFrame();
-    benchmark::DoNotOptimize(m.pc.vga.memory[0]);
+    show.ComposeAndPresentFrame();
+    benchmark::DoNotOptimize(m.pc.Panel().VideoMemory()[0]);
   }
   state.counters["windows"] = static_cast<double>(show.OpenWindowTitles().size());
 }

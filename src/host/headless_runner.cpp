@@ -45,8 +45,8 @@ std::string CheckOutputs(const Options& options) {
 // frame loop starts, so the script waits for the loop: an event's tick means the show's tick.
 class InputScript {
  public:
-  InputScript(const std::vector<ScriptedInput>& events, pc::SmallPc& pc)
-      : events_(events), pc_(pc) {}
+  InputScript(const std::vector<ScriptedInput>& events, pc::FrontPanel& panel)
+      : events_(events), panel_(panel) {}
 
   void Arm() { armed_ = true; }
 
@@ -56,13 +56,13 @@ class InputScript {
       const ScriptedInput& event = events_[next_++];
       switch (event.kind) {
         case ScriptedInput::Kind::Key:
-          pc_.PressKeyByte(event.key);
+          panel_.KeyByte(event.key);
           break;
         case ScriptedInput::Kind::RightDown:
-          pc_.mouseButtons.fetch_or(2);
+          panel_.SetButton(pc::MouseButton::Right, true);
           break;
         case ScriptedInput::Kind::RightUp:
-          pc_.mouseButtons.fetch_and(static_cast<uint16_t>(~2u));
+          panel_.SetButton(pc::MouseButton::Right, false);
           break;
       }
     }
@@ -70,15 +70,15 @@ class InputScript {
 
  private:
   const std::vector<ScriptedInput>& events_;
-  pc::SmallPc& pc_;
+  pc::FrontPanel& panel_;
   size_t next_ = 0;
   bool armed_ = false;
 };
 
 class Outputs : public ShowObserver {
  public:
-  Outputs(const Options& options, pc::SmallPc& pc, InputScript& script)
-      : options_(options), pc_(pc), script_(script) {}
+  Outputs(const Options& options, const pc::FrontPanel& panel, InputScript& script)
+      : options_(options), panel_(panel), script_(script) {}
 
   bool Open() {
     if (!options_.traceFile.empty() && !trace_.Open(options_.traceFile)) return false;
@@ -94,8 +94,8 @@ class Outputs : public ShowObserver {
 
   void Retrace() {
     if (options_.recordFile.empty()) return;
-    const ScanOutState state{pc_.vga.memory.data(), pc_.vga.dac.data(), pc_.vga.MaxScanLine(),
-                             pc_.vga.TextMode()};
+    const ScanOutState state{panel_.VideoMemory(), panel_.Dac(), panel_.MaxScanLine(),
+                             panel_.TextMode()};
     ScanOut(state, rgb_.data());
     recorder_.AddFrame(rgb_.data());
   }
@@ -109,8 +109,8 @@ class Outputs : public ShowObserver {
                    show.pointer.TargetX.load(), show.pointer.TargetY.load(), titles);
     }
     if (!options_.framesDir.empty()) {
-      framesOk_ = WriteIndexedPng(FrameFileName(options_.framesDir, tick), pc_.vga.memory.data(),
-                                  pc_.vga.dac.data()) &&
+      framesOk_ = WriteIndexedPng(FrameFileName(options_.framesDir, tick), panel_.VideoMemory(),
+                                  panel_.Dac()) &&
                   framesOk_;
     }
   }
@@ -118,9 +118,8 @@ class Outputs : public ShowObserver {
   bool Finish(int code) {
     bool ok = framesOk_;
     if (!options_.traceFile.empty()) {
-      const bool restored = pc_.interrupts.vectors[8] == pc_.OriginalVector(8) &&
-                            pc_.interrupts.vectors[9] == pc_.OriginalVector(9);
-      trace_.Exit(Ticks(), code, restored, pc_.pit.EncodedReload());
+      const pc::ExitState state = panel_.AtExit();
+      trace_.Exit(Ticks(), code, state.vectorsRestored, state.pitReload, state.dosTime);
       ok = trace_.Close() && ok;
     }
     if (!options_.recordFile.empty()) ok = recorder_.Close() && ok;
@@ -133,7 +132,7 @@ class Outputs : public ShowObserver {
   }
 
   const Options& options_;
-  pc::SmallPc& pc_;
+  const pc::FrontPanel& panel_;
   InputScript& script_;
   Show* show_ = nullptr;
   TraceWriter trace_;
@@ -152,24 +151,22 @@ int RunHeadless(const Options& options) {
   pc::VirtualClock clock;
   pc::SmallPc pc(MachineFromOptions(options), clock);
   auto show = std::make_unique<Show>(pc);
-  InputScript script(options.input, pc);
-  Outputs outputs(options, pc, script);
+  pc::FrontPanel& panel = pc.Panel();
+  InputScript script(options.input, panel);
+  Outputs outputs(options, panel, script);
   if (!outputs.Open()) {
     std::fprintf(stderr, "quillex: cannot start writing the requested output\n");
     return 1;
   }
   outputs.AttachShow(*show);
   show->SetObserver(&outputs);
-  pc.vga.onCrtcWrite = [&outputs](uint8_t index, uint8_t value) {
-    outputs.CrtcWritten(index, value);
-  };
+  panel.WatchCrtc([&outputs](uint8_t index, uint8_t value) { outputs.CrtcWritten(index, value); });
   clock.onRetrace = [&outputs] { outputs.Retrace(); };
-  pc.interrupts.afterTimer = [&script, &show] {
-    script.AfterTimer(show->clock.Ticks.load(std::memory_order_relaxed));
-  };
+  panel.WatchTimer(
+      [&script, &show] { script.AfterTimer(show->clock.Ticks.load(std::memory_order_relaxed)); });
 
   const int code = show->Run();
-  std::fwrite(pc.console.data(), 1, pc.console.size(), stdout);
+  std::fwrite(panel.Console().data(), 1, panel.Console().size(), stdout);
   std::fflush(stdout);
   if (!outputs.Finish(code)) {
     std::fprintf(stderr, "quillex: writing the output failed\n");

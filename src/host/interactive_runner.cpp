@@ -29,7 +29,7 @@ int RunWithoutDisplay(const Options& options) {
   pc::SmallPc pc(MachineFromOptions(noVga), clock);
   auto show = std::make_unique<Show>(pc);
   const int code = show->Run();
-  std::fwrite(pc.console.data(), 1, pc.console.size(), stdout);
+  std::fwrite(pc.Panel().Console().data(), 1, pc.Panel().Console().size(), stdout);
   std::fflush(stdout);
   std::fputs(
       "quillex: no display here; to render the show instead: quillex --headless --record "
@@ -41,20 +41,20 @@ int RunWithoutDisplay(const Options& options) {
 // Publishes what the monitor shows when it changed since the last time.
 class Publisher {
  public:
-  Publisher(pc::SmallPc& pc, const Show& show, PictureMailbox& mailbox)
-      : pc_(pc), show_(show), mailbox_(mailbox) {}
+  Publisher(const pc::FrontPanel& panel, const Show& show, PictureMailbox& mailbox)
+      : panel_(panel), show_(show), mailbox_(mailbox) {}
 
   void PublishIfChanged() {
-    const bool text = pc_.vga.TextMode();
-    const uint8_t scan = pc_.vga.MaxScanLine();
+    const bool text = panel_.TextMode();
+    const uint8_t scan = panel_.MaxScanLine();
     const uint16_t tick = show_.clock.Ticks.load(std::memory_order_relaxed);
     if (published_ && text == last_.textMode && scan == last_.maxScanLine && tick == last_.tick &&
-        std::memcmp(last_.pixels.data(), pc_.vga.memory.data(), last_.pixels.size()) == 0 &&
-        std::memcmp(last_.dac6.data(), pc_.vga.dac.data(), last_.dac6.size()) == 0) {
+        std::memcmp(last_.pixels.data(), panel_.VideoMemory(), last_.pixels.size()) == 0 &&
+        std::memcmp(last_.dac6.data(), panel_.Dac(), last_.dac6.size()) == 0) {
       return;
     }
-    std::memcpy(last_.pixels.data(), pc_.vga.memory.data(), last_.pixels.size());
-    std::memcpy(last_.dac6.data(), pc_.vga.dac.data(), last_.dac6.size());
+    std::memcpy(last_.pixels.data(), panel_.VideoMemory(), last_.pixels.size());
+    std::memcpy(last_.dac6.data(), panel_.Dac(), last_.dac6.size());
     last_.maxScanLine = scan;
     last_.textMode = text;
     last_.tick = tick;
@@ -63,7 +63,7 @@ class Publisher {
   }
 
  private:
-  pc::SmallPc& pc_;
+  const pc::FrontPanel& panel_;
   const Show& show_;
   PictureMailbox& mailbox_;
   Picture last_{};
@@ -99,7 +99,8 @@ int RunInteractive(const Options& options) {
   pc::SmallPc pc(MachineFromOptions(withMouse), clock);
   auto show = std::make_unique<Show>(pc);
   PictureMailbox mailbox;
-  Publisher publisher(pc, *show, mailbox);
+  pc::FrontPanel& panel = pc.Panel();
+  Publisher publisher(panel, *show, mailbox);
   clock.onIdle = [&publisher] { publisher.PublishIfChanged(); };
 
   std::atomic<bool> finished{false};
@@ -115,19 +116,13 @@ int RunInteractive(const Options& options) {
 
   WindowEvents events;
   events.key = [&](uint8_t scanCode) {
-    pc.PressKeyByte(scanCode);
+    panel.KeyByte(scanCode);
     clock.Kick();
   };
-  events.rightButton = [&](bool held) {
-    if (held) {
-      pc.mouseButtons.fetch_or(2);
-    } else {
-      pc.mouseButtons.fetch_and(static_cast<uint16_t>(~2u));
-    }
-  };
+  events.rightButton = [&](bool held) { panel.SetButton(pc::MouseButton::Right, held); };
   events.closeRequested = [&] {
     // The viewer is gone: the show is asked to stop as by Esc and runs its ending at once.
-    pc.PressKeyByte(EscMakeCode);
+    panel.KeyByte(EscMakeCode);
     clock.FastForward();
     clock.Kick();
   };
@@ -136,7 +131,7 @@ int RunInteractive(const Options& options) {
   window.Run(mailbox, events, [&] { return finished.load(); });
   showThread.join();
   window.Close();
-  std::fwrite(pc.console.data(), 1, pc.console.size(), stdout);
+  std::fwrite(panel.Console().data(), 1, panel.Console().size(), stdout);
   return code;
 }
 

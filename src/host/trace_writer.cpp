@@ -9,6 +9,14 @@ std::string Number(long value) {
   return std::to_string(value);
 }
 
+// HH:MM:SS.cc
+std::string TimeText(const DosTime& time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", unsigned{time.hour},
+                unsigned{time.minute}, unsigned{time.second}, unsigned{time.hundredths});
+  return text;
+}
+
 }  // namespace
 
 std::string JsonString(const std::string& text) {
@@ -81,10 +89,11 @@ void TraceWriter::Crtc(uint16_t tick, uint8_t index, uint8_t value) {
        ",\"value\":" + Number(value) + "}");
 }
 
-void TraceWriter::Exit(uint16_t tick, int code, bool vectorsRestored, uint16_t pitReload) {
+void TraceWriter::Exit(uint16_t tick, int code, bool vectorsRestored, uint16_t pitReload,
+                       const DosTime& dosTime) {
   Line("{\"event\":\"exit\",\"tick\":" + Number(tick) + ",\"code\":" + Number(code) +
        ",\"vectors_restored\":" + (vectorsRestored ? "true" : "false") +
-       ",\"pit_reload\":" + Number(pitReload) + "}");
+       ",\"pit_reload\":" + Number(pitReload) + ",\"dos_time\":\"" + TimeText(dosTime) + "\"}");
 }
 
 bool TraceWriter::Close() {

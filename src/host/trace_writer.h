@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/platform.h"
+
 namespace quillex::host {
 
 class TraceWriter {
@@ -21,8 +23,10 @@ class TraceWriter {
              const std::vector<std::string>& windows);
   // Every write to a CRT controller register.
   void Crtc(uint16_t tick, uint8_t index, uint8_t value);
-  // Last: the exit code, whether both vectors were restored, the PIT reload left in force.
-  void Exit(uint16_t tick, int code, bool vectorsRestored, uint16_t pitReload);
+  // Last: the exit code, whether both vectors were restored, the PIT reload left in force and
+  // DOS's time of day.
+  void Exit(uint16_t tick, int code, bool vectorsRestored, uint16_t pitReload,
+            const DosTime& dosTime);
   // Flushes and renames into place. False (and nothing left) when any write failed.
   bool Close();
 

@@ -16,9 +16,7 @@ void BiosData::SetTickCount(uint32_t ticks) {
 }
 
 void BiosData::SetTimeOfDay(const DosTime& time) {
-  const uint64_t hundredths =
-      ((time.hour * 60ull + time.minute) * 60ull + time.second) * 100ull + time.hundredths;
-  SetTickCount(static_cast<uint32_t>(hundredths * 1193182ull / (65536ull * 100ull)));
+  SetTickCount(TicksAtTimeOfDay(time));
 }
 
 }  // namespace quillex::pc

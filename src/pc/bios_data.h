@@ -4,18 +4,16 @@
 #include <cstdint>
 
 #include "machine/platform.h"
+#include "pc/time_of_day.h"
 
 namespace quillex::pc {
-
-// 24 hours of ticks: 1800B0h.
-inline constexpr uint32_t TicksPerDay = 0x1800B0;
 
 struct BiosData {
   std::array<uint8_t, 256> bytes{};
 
   uint32_t TickCount() const;
   void SetTickCount(uint32_t ticks);
-  // Sets the tick count for a time of day.
+  // Sets the tick count for a time of day: always a count the day can have.
   void SetTimeOfDay(const DosTime& time);
   uint8_t MidnightFlag() const { return bytes[bda::MidnightFlag]; }
 };

@@ -1,5 +1,7 @@
 #include "pc/small_pc.h"
 
+#include "pc/time_of_day.h"
+
 namespace quillex::pc {
 
 namespace {
@@ -65,17 +67,18 @@ void SmallPc::DosSetVector(uint8_t number, InterruptVector vector) {
 }
 
 DosTime SmallPc::DosGetTime() {
-  const DosTime& start = config_.startTime;
-  const uint64_t startHundredths =
-      ((start.hour * 60ull + start.minute) * 60ull + start.second) * 100ull + start.hundredths;
-  const uint64_t elapsed = static_cast<uint64_t>(clock_.Now()) * 100ull / PitHz;
-  const uint64_t now = (startHundredths + elapsed) % (24ull * 3600ull * 100ull);
-  DosTime time;
-  time.hundredths = static_cast<uint8_t>(now % 100);
-  time.second = static_cast<uint8_t>(now / 100 % 60);
-  time.minute = static_cast<uint8_t>(now / 6000 % 60);
-  time.hour = static_cast<uint8_t>(now / 360000);
-  return time;
+  // DOS reads the BIOS clock (interrupt 1Ah, function 00h), which hands over the midnight flag
+  // and clears it; DOS counts the day and converts the ticks.
+  uint32_t ticks;
+  uint8_t midnight;
+  {
+    InterruptsOff off(*this);
+    ticks = bios.TickCount();
+    midnight = bios.bytes[bda::MidnightFlag];
+    bios.bytes[bda::MidnightFlag] = 0;
+  }
+  if (midnight != 0) ++dosDays_;
+  return TimeOfDayAtTicks(ticks);
 }
 
 void SmallPc::DosExit(uint8_t code) {

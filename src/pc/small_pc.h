@@ -8,6 +8,7 @@
 #include "machine/platform.h"
 #include "pc/bios_data.h"
 #include "pc/clock.h"
+#include "pc/front_panel.h"
 #include "pc/interrupts.h"
 #include "pc/keyboard.h"
 #include "pc/machine_config.h"
@@ -30,10 +31,16 @@ class SmallPc : public Platform {
   int exitCode = -1;
   uint8_t disketteOutput = 0;
 
+  // All a host needs of the PC.
+  FrontPanel& Panel() { return panel_; }
+  const FrontPanel& Panel() const { return panel_; }
+
   const MachineConfig& Config() const { return config_; }
   Clock& TheClock() { return clock_; }
   // The vectors as they were when the program started.
   InterruptVector OriginalVector(uint8_t number) const { return originalVectors_[number]; }
+  // Days DOS has counted from the midnight flag since power-on.
+  uint16_t DosDaysPassed() const { return dosDays_; }
 
   // A key event from outside: queued, then delivered through IRQ 1.
   void PressKeyByte(uint8_t byte);
@@ -63,6 +70,8 @@ class SmallPc : public Platform {
   MachineConfig config_;
   Clock& clock_;
   std::array<InterruptVector, 256> originalVectors_{};
+  uint16_t dosDays_ = 0;
+  FrontPanel panel_{*this};
 };
 
 }  // namespace quillex::pc

@@ -50,6 +50,8 @@ class Show {
   void ClearDistortionTables();
   void OpeningSequence();
   void RunFrameLoop();
+  // One frame's drawing, from the corner restored to the picture on the monitor.
+  void ComposeAndPresentFrame();
   bool QuitRequested();
   void ShutDown();
   void CollapseScreen();

@@ -106,16 +106,20 @@ void Show::WaitForNextTick() {
   LastTick = clock.Ticks.load(std::memory_order_relaxed);
 }
 
+void Show::ComposeAndPresentFrame() {
+  RestoreCorner(screens);
+  DrawAllWindows(desktop);
+  DrawCornerFlag(screens, distortion, clock.Ticks);
+  MakeJitter(distortion, random, carried::Picture);
+  pointer.PresentFrame();
+}
+
 void Show::RunFrameLoop() {
   for (;;) {
     const uint16_t passTick = clock.Ticks.load(std::memory_order_relaxed);
     RunTimeline();
     if (clock.Ticks.load(std::memory_order_relaxed) > 1450) return;
-    RestoreCorner(screens);
-    DrawAllWindows(desktop);
-    DrawCornerFlag(screens, distortion, clock.Ticks);
-    MakeJitter(distortion, random, carried::Picture);
-    pointer.PresentFrame();
+    ComposeAndPresentFrame();
     if (pointer.PointerArrived()) ChooseNewTarget();
     if (observer_ != nullptr) observer_->FramePassed(*this, passTick);
     WaitForNextTick();

@@ -29,8 +29,8 @@ TEST(TraceWriter, WritesTheExactLines) {
   trace.Frame(76, -3, 0, 32767, -32768, {});
   trace.Frame(77, 1, 2, 3, 4, {"Clock", "Cooking in Progress ..."});
   trace.Crtc(1452, 9, 2);
-  trace.Exit(1510, 0, true, 0);
-  trace.Exit(65535, 255, false, 65535);
+  trace.Exit(1510, 0, true, 0, DosTime{12, 1, 22, 63});
+  trace.Exit(65535, 255, false, 65535, DosTime{0, 0, 0, 5});
   ASSERT_TRUE(trace.Close());
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"trace.jsonl"});
   EXPECT_EQ(ReadAll(path),
@@ -42,9 +42,9 @@ TEST(TraceWriter, WritesTheExactLines) {
             "\"windows\":[\"Clock\",\"Cooking in Progress ...\"]}\n"
             "{\"event\":\"crtc\",\"tick\":1452,\"index\":9,\"value\":2}\n"
             "{\"event\":\"exit\",\"tick\":1510,\"code\":0,\"vectors_restored\":true,"
-            "\"pit_reload\":0}\n"
+            "\"pit_reload\":0,\"dos_time\":\"12:01:22.63\"}\n"
             "{\"event\":\"exit\",\"tick\":65535,\"code\":255,\"vectors_restored\":false,"
-            "\"pit_reload\":65535}\n");
+            "\"pit_reload\":65535,\"dos_time\":\"00:00:00.05\"}\n");
 }
 
 TEST(TraceWriter, EscapesTitles) {

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -104,41 +106,79 @@ TEST(KeyboardController, QueueDeliversEachByteWithItsOwnInterrupt) {
   EXPECT_EQ(r.events, (std::vector<int>{0x11E, 0x19E, 0x101}));
 }
 
-struct TimeCase {
-  DosTime start;
-  PcTime elapsed;
-  DosTime expected;
+std::string Text(const DosTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", unsigned{t.hour}, unsigned{t.minute},
+                unsigned{t.second}, unsigned{t.hundredths});
+  return text;
+}
+
+// DOS reads ticks * 5 * 65536 / 59659 hundredths, truncated: 5.4926 hundredths a tick.
+struct ReadingCase {
+  uint32_t ticks;
+  const char* reads;
 };
 
-class DosTimeOfDay : public ::testing::TestWithParam<TimeCase> {};
+class DosReading : public ::testing::TestWithParam<ReadingCase> {};
 
-TEST_P(DosTimeOfDay, IsTheStartTimePlusElapsedTime) {
-  const TimeCase& c = GetParam();
+TEST_P(DosReading, ConvertsTicksAsDosDoes) {
+  PcRig rig;
+  rig.pc.bios.SetTickCount(GetParam().ticks);
+  EXPECT_EQ(Text(rig.pc.DosGetTime()), GetParam().reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ticks, DosReading,
+                         ::testing::Values(ReadingCase{0, "00:00:00.00"},
+                                           ReadingCase{1, "00:00:00.05"},
+                                           ReadingCase{18, "00:00:00.98"},     // 98.87
+                                           ReadingCase{19, "00:00:01.04"},     // 104.36
+                                           ReadingCase{65536, "00:59:59.59"},  // 359959.9
+                                           ReadingCase{786520, "11:59:59.99"},
+                                           ReadingCase{786521, "12:00:00.05"},
+                                           ReadingCase{0x1800AF, "23:59:59.94"}));
+
+// The PC starts at the first count DOS reads as the start time or later, never past the last
+// count of the day.
+struct StartCase {
+  DosTime start;
+  uint32_t ticks;
+  const char* reads;
+};
+
+class StartTime : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartTime, GivesACountTheDayCanHave) {
   MachineConfig config;
-  config.startTime = c.start;
+  config.startTime = GetParam().start;
   PcRig rig(config);
-  rig.clock.AdvanceTo(c.elapsed);
-  const DosTime now = rig.pc.DosGetTime();
-  EXPECT_EQ(now.hour, c.expected.hour);
-  EXPECT_EQ(now.minute, c.expected.minute);
-  EXPECT_EQ(now.second, c.expected.second);
-  EXPECT_EQ(now.hundredths, c.expected.hundredths);
+  EXPECT_EQ(rig.pc.bios.TickCount(), GetParam().ticks);
+  EXPECT_EQ(rig.pc.bios.MidnightFlag(), 0);
+  EXPECT_EQ(Text(rig.pc.DosGetTime()), GetParam().reads);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Times, DosTimeOfDay,
-    ::testing::Values(TimeCase{{12, 0, 0, 0}, 0, {12, 0, 0, 0}},
-                      TimeCase{{12, 0, 0, 0}, 90 * PitHz + PitHz / 2, {12, 1, 30, 50}},
-                      TimeCase{{23, 59, 59, 50}, PitHz, {0, 0, 0, 50}},  // past midnight
-                      TimeCase{{9, 59, 59, 99}, PitHz / 100 + 1, {10, 0, 0, 0}}));
+    AroundMidnight, StartTime,
+    ::testing::Values(StartCase{{0, 0, 0, 0}, 0, "00:00:00.00"},
+                      StartCase{{0, 0, 0, 1}, 1, "00:00:00.05"},
+                      StartCase{{12, 0, 0, 0}, 786521, "12:00:00.05"},
+                      StartCase{{12, 0, 0, 5}, 786521, "12:00:00.05"},  // reads back exactly
+                      StartCase{{23, 59, 59, 87}, 0x1800AE, "23:59:59.88"},
+                      StartCase{{23, 59, 59, 88}, 0x1800AE, "23:59:59.88"},
+                      StartCase{{23, 59, 59, 89}, 0x1800AF, "23:59:59.94"},
+                      StartCase{{23, 59, 59, 94}, 0x1800AF, "23:59:59.94"},
+                      StartCase{{23, 59, 59, 95}, 0x1800AF, "23:59:59.94"},
+                      StartCase{{23, 59, 59, 99}, 0x1800AF, "23:59:59.94"}));
 
-TEST(BiosData, TimeOfDayStartsFromTheStartTime) {
-  MachineConfig config;
-  config.startTime = {12, 0, 0, 0};
-  PcRig rig(config);
-  // 43,200 s at 1193182 / 65536 ticks per second.
-  EXPECT_EQ(rig.pc.bios.TickCount(), 43200ull * 1193182 / 65536);
+// DOS takes the midnight flag when it reads the clock and counts the day.
+TEST(DosTime, TakesTheMidnightFlagAndCountsTheDay) {
+  PcRig rig;
+  rig.pc.bios.SetTickCount(3);
+  rig.pc.bios.bytes[bda::MidnightFlag] = 1;
+  EXPECT_EQ(Text(rig.pc.DosGetTime()), "00:00:00.16");
   EXPECT_EQ(rig.pc.bios.MidnightFlag(), 0);
+  EXPECT_EQ(rig.pc.DosDaysPassed(), 1);
+  rig.pc.DosGetTime();
+  EXPECT_EQ(rig.pc.DosDaysPassed(), 1);
 }
 
 TEST(Vga, DacAdvancesAfterEveryThirdByteAndWraps) {

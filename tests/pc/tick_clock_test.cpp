@@ -135,6 +135,24 @@ INSTANTIATE_TEST_SUITE_P(
                       MidnightCase{0x0000FFFF, {0x00010000, 0x00010001}, 0},  // low word carries
                       MidnightCase{0x0017FFFF, {0x00180000}, 0}));
 
+// Started in the last moments of the day, the show's handler still meets 1800B0h exactly once.
+TEST(TimeOfDay, StartedJustBeforeMidnightWrapsOnTheNextTick) {
+  for (const int hundredths : {88, 89, 95, 99}) {
+    MachineConfig config;
+    config.startTime = {23, 59, 59, static_cast<uint8_t>(hundredths)};
+    PcRig rig(config);
+    rig.ticks.InstallTimer();
+    if (rig.pc.bios.TickCount() != 0x1800AF) rig.RunTicks(1);
+    ASSERT_EQ(rig.pc.bios.TickCount(), 0x1800AFu) << hundredths;
+    rig.RunTicks(1);
+    EXPECT_EQ(rig.pc.bios.TickCount(), 0u) << hundredths;
+    EXPECT_EQ(rig.pc.bios.MidnightFlag(), 1) << hundredths;
+    const DosTime now = rig.pc.DosGetTime();
+    EXPECT_EQ(now.hour * 360000 + now.minute * 6000 + now.second * 100 + now.hundredths, 0)
+        << hundredths;
+  }
+}
+
 struct MotorCase {
   uint8_t timeout, status;
   uint8_t timeoutAfter, statusAfter;

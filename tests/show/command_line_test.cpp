@@ -90,6 +90,8 @@ TEST(WholeShow, FrameEveryTickThenCollapseThenExit) {
   for (int t = 75; t <= 1450; ++t) expected.push_back(t);
   EXPECT_EQ(ticks, expected);
   ExpectCollapseThenExit(events, 1450);
+  // Count 786521 (12:00:00.05) plus the run's 1506 ticks: 788027 * 327680 / 59659 hundredths.
+  EXPECT_EQ(events.back().dosTime, "12:01:22.77");
 }
 
 TEST(WholeShow, SameStartTimeSameTraceAnotherTimeAnotherShow) {
@@ -99,7 +101,7 @@ TEST(WholeShow, SameStartTimeSameTraceAnotherTimeAnotherShow) {
 
   ScratchDir dir;
   const RunResult later =
-      RunQuillex({"--headless", "--time", "12:00:00.01", "--trace", dir.Path("t.jsonl")});
+      RunQuillex({"--headless", "--time", "12:00:01.00", "--trace", dir.Path("t.jsonl")});
   EXPECT_EQ(later.code, 0);
   EXPECT_NE(ReadFile(dir.Path("t.jsonl")), Baseline().trace) << "the seed is the time of day";
 }

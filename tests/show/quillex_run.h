@@ -65,6 +65,7 @@ struct TraceEvent {
   int index = -1, value = -1;          // crtc
   int code = -1, pitReload = -1;       // exit
   bool restored = false;               // exit
+  std::string dosTime;                 // exit, HH:MM:SS.cc
 };
 
 namespace trace_detail {
@@ -110,6 +111,7 @@ inline std::vector<TraceEvent> ParseTrace(const std::string& text) {
       e.code = IntAfter(line, "\"code\":");
       e.restored = line.find("\"vectors_restored\":true") != std::string::npos;
       e.pitReload = IntAfter(line, "\"pit_reload\":");
+      e.dosTime = StringAfter(line, "\"dos_time\":\"");
     }
     events.push_back(e);
   }

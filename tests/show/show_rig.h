@@ -53,8 +53,8 @@ inline uint64_t Fnv1a(const uint8_t* bytes, size_t size, uint64_t hash = 0xCBF29
 }
 
 // The picture and the colours the viewer sees: the 64,000 video bytes, then the 768 DAC bytes.
-inline uint64_t FrameDigest(const pc::SmallPc& pc) {
-  return Fnv1a(pc.vga.dac.data(), pc.vga.dac.size(), Fnv1a(pc.vga.memory.data(), 64000));
+inline uint64_t FrameDigest(const pc::FrontPanel& panel) {
+  return Fnv1a(panel.Dac(), 768, Fnv1a(panel.VideoMemory(), 64000));
 }
 
 }  // namespace quillex::testing

@@ -22,24 +22,22 @@ struct NoonRun {
   bool screenIsBackBufferAtCollapse = false;
   int16_t showCountAtCollapse = 99;
   std::map<uint16_t, uint64_t> digests;  // the last frame of each tick, as --frames keeps it
-  bool textMode = false, vectorsRestored = false;
-  uint32_t pitReload = 0;
+  bool textMode = false;
+  pc::ExitState exit;
   std::string console;
 };
 
 class Recorder : public ShowObserver {
  public:
-  Recorder(const pc::SmallPc& pc, NoonRun& run) : pc_(pc), run_(run) {}
+  Recorder(const pc::FrontPanel& panel, NoonRun& run) : panel_(panel), run_(run) {}
   void FramePassed(const Show&, uint16_t tick) override {
     ++run_.frames;
-    if (std::memcmp(pc_.vga.dac.data(), carried::WorkPalette, 768) != 0) {
-      ++run_.framesWithOtherColours;
-    }
-    run_.digests[tick] = FrameDigest(pc_);
+    if (std::memcmp(panel_.Dac(), carried::WorkPalette, 768) != 0) ++run_.framesWithOtherColours;
+    run_.digests[tick] = FrameDigest(panel_);
   }
 
  private:
-  const pc::SmallPc& pc_;
+  const pc::FrontPanel& panel_;
   NoonRun& run_;
 };
 
@@ -50,23 +48,22 @@ const NoonRun& Noon() {
     config.startTime = {12, 0, 0, 0};
     ShowRig rig(config);
     Show& show = *rig.show;
-    Recorder recorder(rig.pc, r);
+    pc::FrontPanel& panel = rig.pc.Panel();
+    Recorder recorder(panel, r);
     show.SetObserver(&recorder);
     bool collapsing = false;
-    rig.pc.vga.onCrtcWrite = [&](uint8_t, uint8_t) {
+    panel.WatchCrtc([&](uint8_t, uint8_t) {
       if (collapsing) return;
       // The first write of the collapse comes right after HidePointer.
       collapsing = true;
       r.screenIsBackBufferAtCollapse =
-          std::memcmp(rig.pc.vga.memory.data(), show.screens.BackBuffer, 64000) == 0;
+          std::memcmp(panel.VideoMemory(), show.screens.BackBuffer, 64000) == 0;
       r.showCountAtCollapse = show.pointer.PointerShowCount.load();
-    };
+    });
     r.code = show.Run();
-    r.textMode = rig.pc.vga.TextMode();
-    r.vectorsRestored = rig.pc.interrupts.vectors[8] == rig.pc.OriginalVector(8) &&
-                        rig.pc.interrupts.vectors[9] == rig.pc.OriginalVector(9);
-    r.pitReload = rig.pc.pit.Reload();
-    r.console = rig.pc.console;
+    r.textMode = panel.TextMode();
+    r.exit = panel.AtExit();
+    r.console = panel.Console();
     return r;
   }();
   return run;
@@ -75,11 +72,30 @@ const NoonRun& Noon() {
 TEST(WholeShowInProcess, EndsInTextModeWithTheMachineRestored) {
   const NoonRun& run = Noon();
   EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.exit.code, 0);
   EXPECT_EQ(run.frames, 1377);
   EXPECT_TRUE(run.textMode);
-  EXPECT_TRUE(run.vectorsRestored);
-  EXPECT_EQ(run.pitReload, 65536u);
+  EXPECT_TRUE(run.exit.vectorsRestored);
+  EXPECT_EQ(run.exit.pitReload, 0) << "65536";
   EXPECT_TRUE(run.console.empty()) << run.console;
+}
+
+// Started at the last count of the day, the PC's clock passes midnight during the show: DOS
+// reads the new day's time afterwards, never a 24th hour.
+TEST(WholeShowInProcess, LeavesDosTheTimeOfDayAfterMidnight) {
+  pc::MachineConfig config;
+  config.startTime = {23, 59, 59, 99};  // count 1800AFh
+  ShowRig rig(config);
+  int timerInterrupts = 0;
+  rig.pc.Panel().WatchTimer([&] { ++timerInterrupts; });
+  EXPECT_EQ(rig.show->Run(), 0);
+  const DosTime time = rig.pc.Panel().AtExit().dosTime;
+  // 1800AFh + 1506 ticks wraps to 1505; DOS reads 1505 * 327680 / 59659 = 8266.36 hundredths.
+  EXPECT_EQ(timerInterrupts, 1506);
+  EXPECT_EQ(time.hour, 0);
+  EXPECT_EQ(time.minute, 1);
+  EXPECT_EQ(time.second, 22);
+  EXPECT_EQ(time.hundredths, 66);
 }
 
 TEST(WholeShowInProcess, PaletteStaysTheCarriedOneOnTheDesktop) {
@@ -101,9 +117,9 @@ struct Digest {
 };
 
 constexpr Digest NoonDigests[] = {
-    {75, 0x88ba434fe06f1b8eull},   {150, 0xa150ba92f4a000bbull}, {300, 0x7bfedae83b73d27full},
-    {600, 0x934665709bb477d0ull},  {900, 0xccf18f6c2b329552ull}, {1200, 0xb96c1cdeb247827dull},
-    {1450, 0x6cc5e045aea52af1ull},
+    {75, 0xd69e5715340c1fc1ull},   {150, 0xef9cd063a15fcdcbull}, {300, 0xf9ac9c51590e6d24ull},
+    {600, 0x597e76bdaac9ab23ull},  {900, 0x67e3269c81fbd8a0ull}, {1200, 0x79d1243bdeb8954dull},
+    {1450, 0x7cda4768a648d5d1ull},
 };
 
 TEST(WholeShowInProcess, FramesMatchTheRegressionTable) {
