@@ -34,21 +34,21 @@ void BM_ScanOut(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanOut)->Arg(0x41)->Arg(30);
 
-void BM_WriteIndexedPng(benchmark::State& state) {
+void BM_WritePngFile(benchmark::State& state) {
   const std::vector<uint8_t> memory = Memory(), dac = Dac();
   const std::string path = (std::filesystem::temp_directory_path() / "quillex-bench.png").string();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(WriteIndexedPng(path, memory.data(), dac.data()));
+    benchmark::DoNotOptimize(WritePngFile(path, memory.data(), dac.data()));
   }
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_WriteIndexedPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePngFile)->Unit(benchmark::kMillisecond);
 
 void BM_TraceFrame(benchmark::State& state) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "quillex-bench.jsonl").string();
   TraceWriter trace;
-  trace.Open(path);
+  trace.Open(Inspect(path));
   const std::vector<std::string> windows = {"Clock", "Skeleton", "Cooking in Progress ..."};
   uint16_t tick = 0;
   for (auto _ : state) trace.Frame(++tick, 8, 8, 123, 45, windows);

@@ -6,14 +6,24 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${CMAKE_BINARY_DIR}/tools)
 file(GLOB quillex_asset_files CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/assets/*.png ${PROJECT_SOURCE_DIR}/assets/*.txt)
 set(quillex_carried_source ${CMAKE_BINARY_DIR}/generated/carried_data.cpp)
+set(quillex_carried_stamp ${CMAKE_BINARY_DIR}/generated/carried_data.stamp)
+# The stamp is the step's output; the source is rewritten only when its text changes, so touching
+# an asset without changing it recompiles nothing, and a build with nothing to do says nothing.
 add_custom_command(
-  OUTPUT ${quillex_carried_source}
+  OUTPUT ${quillex_carried_stamp}
+  BYPRODUCTS ${quillex_carried_source}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND quillex-assetc ${PROJECT_SOURCE_DIR}/assets ${quillex_carried_source}
+  COMMAND quillex-assetc ${PROJECT_SOURCE_DIR}/assets ${quillex_carried_source}.new
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${quillex_carried_source}.new
+          ${quillex_carried_source}
+  COMMAND ${CMAKE_COMMAND} -E remove ${quillex_carried_source}.new
+  COMMAND ${CMAKE_COMMAND} -E touch ${quillex_carried_stamp}
   DEPENDS quillex-assetc ${quillex_asset_files}
   COMMENT "Compiling assets/ into the carried data"
   VERBATIM)
+add_custom_target(quillex_carried_assets DEPENDS ${quillex_carried_stamp})
 add_library(quillex_carried STATIC ${quillex_carried_source})
+add_dependencies(quillex_carried quillex_carried_assets)
 quillex_publish(quillex_carried carried)
 
 # The carried-data tests run the compiler on broken copies of the assets.

@@ -2,6 +2,7 @@
 // end; only a row that crosses offset 65,535 is split, its tail landing at the block's start.
 #include "gfx/primitives.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/sprite.h"
@@ -173,12 +174,26 @@ void CopyRect(int16_t x, int16_t y, int16_t width, int16_t height, const uint8_t
   }
 }
 
-void CopyBlock(const uint8_t* source, uint8_t* destination, uint16_t count) {
-  std::memcpy(destination, source, count);
+void CopyBlock(const uint8_t* sourceBlock, uint16_t sourceOffset, uint8_t* destinationBlock,
+               uint16_t destinationOffset, uint16_t count) {
+  if (sourceOffset + count <= BlockBytes && destinationOffset + count <= BlockBytes) {
+    std::memcpy(destinationBlock + destinationOffset, sourceBlock + sourceOffset, count);
+    return;
+  }
+  // The two offsets may wrap at different places: move up to the nearer block end each time.
+  uint32_t left = count;
+  while (left > 0) {
+    const uint32_t room = std::min(BlockBytes - sourceOffset, BlockBytes - destinationOffset);
+    const uint32_t piece = std::min(left, room);
+    std::memcpy(destinationBlock + destinationOffset, sourceBlock + sourceOffset, piece);
+    sourceOffset = static_cast<uint16_t>(sourceOffset + piece);
+    destinationOffset = static_cast<uint16_t>(destinationOffset + piece);
+    left -= piece;
+  }
 }
 
-void FillBlock(uint8_t* destination, uint16_t count, uint8_t value) {
-  std::memset(destination, value, count);
+void FillBlock(uint8_t* block, uint16_t offset, uint16_t count, uint8_t value) {
+  FillRow(block, offset, count, value);
 }
 
 }  // namespace quillex

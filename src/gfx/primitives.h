@@ -25,9 +25,18 @@ void DrawSprite(Screens& screens, int16_t x, int16_t y, const uint8_t* sprite);
 void CopyRect(int16_t x, int16_t y, int16_t width, int16_t height, const uint8_t* source,
               uint8_t* destination);
 
-// Byte blocks, lowest address first; ranges never overlap.
-void CopyBlock(const uint8_t* source, uint8_t* destination, uint16_t count);
-void FillBlock(uint8_t* destination, uint16_t count, uint8_t value);
+// Byte runs inside 64 KB blocks, lowest offset first; each offset wraps within its own block.
+// Ranges never overlap.
+void CopyBlock(const uint8_t* sourceBlock, uint16_t sourceOffset, uint8_t* destinationBlock,
+               uint16_t destinationOffset, uint16_t count);
+void FillBlock(uint8_t* block, uint16_t offset, uint16_t count, uint8_t value);
+// The same from the start of each block.
+inline void CopyBlock(const uint8_t* sourceBlock, uint8_t* destinationBlock, uint16_t count) {
+  CopyBlock(sourceBlock, 0, destinationBlock, 0, count);
+}
+inline void FillBlock(uint8_t* block, uint16_t count, uint8_t value) {
+  FillBlock(block, 0, count, value);
+}
 
 inline int16_t Min(int16_t a, int16_t b) {
   return a <= b ? a : b;

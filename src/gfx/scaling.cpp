@@ -8,6 +8,11 @@
 namespace quillex {
 
 void SetScale(Scaler& scaler, uint16_t sourceWidth, uint16_t destinationWidth) {
+  if (sourceWidth == 0 || destinationWidth == 0) {
+    scaler.ScaleCount = 0;
+    scaler.ScaleStep = 0;
+    return;
+  }
   scaler.ScaleCount = destinationWidth;
   scaler.ScaleStep = static_cast<uint16_t>((static_cast<uint32_t>(sourceWidth) * 256u) /
                                            static_cast<uint32_t>(destinationWidth));

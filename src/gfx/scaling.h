@@ -9,6 +9,7 @@ struct Scaler {
   uint16_t ScaleStep = 0;   // source columns per output column, times 256, rounded down
 };
 
+// A width of 0 on either side makes rows of no pixels.
 void SetScale(Scaler& scaler, uint16_t sourceWidth, uint16_t destinationWidth);
 void ScaleRow(const Scaler& scaler, const uint8_t* sourceRow, uint8_t* destinationRow);
 // Makes destination a width x height copy of source; the header is written last.

@@ -6,6 +6,9 @@
 #include <set>
 #include <string_view>
 
+#include "host/quote.h"
+#include "host/video_recorder.h"
+
 namespace quillex::host {
 namespace {
 
@@ -25,8 +28,8 @@ constexpr OptionSpec kOptions[] = {
     {"--mouse", Takes::Nothing, true, false},      {"--cpu", Takes::Value, false, false},
     {"--display", Takes::Value, false, false},     {"--scale", Takes::Value, false, true},
     {"--fullscreen", Takes::Nothing, false, true}, {"--help", Takes::Nothing, false, false},
-    {"--version", Takes::Nothing, false, false},   {"--screenshots", Takes::Value, false, true},
-    {"--filter", Takes::Value, false, true},
+    {"--version", Takes::Nothing, false, false},   {"--video-size", Takes::Value, true, false},
+    {"--screenshots", Takes::Value, false, true},  {"--filter", Takes::Value, false, true},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -81,9 +84,9 @@ std::string ParseTime(std::string_view text, StartTime& time) {
 
 std::string ParseInputEvent(std::string_view item, ScriptedInput& event) {
   const size_t colon = item.find(':');
-  if (colon == std::string_view::npos) return "'" + std::string(item) + "' is not TICK:ACTION";
+  if (colon == std::string_view::npos) return Quoted(std::string(item)) + " is not TICK:ACTION";
   const auto tick = ParseDecimal(item.substr(0, colon), 0, 65535);
-  if (!tick) return "tick '" + std::string(item.substr(0, colon)) + "' must be 0..65535";
+  if (!tick) return "tick " + Quoted(std::string(item.substr(0, colon))) + " must be 0..65535";
   const std::string_view action = item.substr(colon + 1);
   event = {static_cast<uint16_t>(*tick), ScriptedInput::Kind::Key, 0};
   if (action == "rdown") {
@@ -92,12 +95,45 @@ std::string ParseInputEvent(std::string_view item, ScriptedInput& event) {
     event.kind = ScriptedInput::Kind::RightUp;
   } else if (action.starts_with("key=")) {
     const auto key = ParseHexByte(action.substr(4));
-    if (!key) return "key '" + std::string(action.substr(4)) + "' must be one hex byte (00..FF)";
+    if (!key)
+      return "key " + Quoted(std::string(action.substr(4))) + " must be one hex byte (00..FF)";
     event.key = *key;
   } else {
-    return "action '" + std::string(action) + "' must be key=HH, rdown or rup";
+    return "action " + Quoted(std::string(action)) + " must be key=HH, rdown or rup";
   }
   return "";
+}
+
+// The container comes from the name; a video never goes to standard output, whose kind
+// (pipe, terminal, file) is not known when the command is written.
+std::string CheckVideoName(const std::string& path) {
+  if (path == "-") {
+    return "'-': a video is not written to standard output; name a file, or a FIFO for .mkv, "
+           ".webm or .gif";
+  }
+  if (!ContainerOf(path)) return Quoted(path) + ": the name must end in " + ContainerList();
+  return "";
+}
+
+// WxH, both even (4:2:0 video halves the colour resolution), 2..7680 by 2..4320.
+std::string ParseVideoSize(std::string_view value, Options& options) {
+  const size_t x = value.find('x');
+  const std::string why =
+      Quoted(std::string(value)) + " must be WIDTHxHEIGHT, even, at most 7680x4320";
+  if (x == std::string_view::npos) return why;
+  const auto width = ParseDecimal(value.substr(0, x), 2, 7680);
+  const auto height = ParseDecimal(value.substr(x + 1), 2, 4320);
+  if (!width || !height || *width % 2 != 0 || *height % 2 != 0) return why;
+  options.videoWidth = *width;
+  options.videoHeight = *height;
+  return "";
+}
+
+// A GIF keeps exact colours only in whole blocks of the 320 x 400 scanned-out picture.
+std::string CheckVideoSizeFits(const Options& options) {
+  if (options.videoWidth == 0 || ContainerOf(options.recordFile) != Container::Gif) return "";
+  if (options.videoWidth % 320 == 0 && options.videoHeight % 200 == 0) return "";
+  return "--video-size: a .gif takes whole multiples of 320x200 (the default), e.g. 1600x1200";
 }
 
 std::string ApplyValue(std::string_view name, std::string_view value, Options& options) {
@@ -112,6 +148,9 @@ std::string ApplyValue(std::string_view name, std::string_view value, Options& o
                           : name == "--record" ? options.recordFile
                                                : options.traceFile;
     target = value;
+    if (name == "--record") return CheckVideoName(options.recordFile);
+  } else if (name == "--video-size") {
+    return ParseVideoSize(value, options);
   } else if (name == "--input") {
     ParseResult script = ParseInputScript(std::string(value));
     if (!script.error.empty()) return script.error;
@@ -190,14 +229,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     if (arg == "-h") arg = "--help";
     if (arg == "-V") arg = "--version";
     if (!arg.starts_with("--")) {
-      result.error = "unexpected argument '" + std::string(arg) + "'";
+      result.error = "unexpected argument " + Quoted(std::string(arg));
       return result;
     }
     const size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     const OptionSpec* entry = FindOption(name);
     if (entry == nullptr) {
-      result.error = "unknown option '" + std::string(name) + "'";
+      result.error = "unknown option " + Quoted(std::string(name));
       return result;
     }
     const std::string label(name);
@@ -232,6 +271,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     seen.insert(entry->name);
   }
   result.error = CheckModes(seen, result.options.headless);
+  if (result.error.empty()) result.error = CheckVideoSizeFits(result.options);
+  if (result.error.empty() && seen.contains("--video-size") && !seen.contains("--record")) {
+    result.error = "--video-size: needs --record";
+  }
   return result;
 }
 
@@ -247,8 +290,12 @@ std::string UsageText() {
          "\n"
          "Headless only:\n"
          "  --frames DIR          one PNG per presented frame, DIR/tick-NNNNN.png\n"
-         "  --record FILE         a video sampled at every vertical retrace, 70 per second\n"
-         "                        (needs the ffmpeg program; .mp4, .m4v, .mov or .mkv)\n"
+         "  --record FILE         a video of every picture shown, timed to the retrace (70 Hz):\n"
+         "                        .mp4/.m4v/.mov H.264 for any player (its halved colour\n"
+         "                        resolution blurs colour edges by a pixel), .mkv lossless,\n"
+         "                        .webm VP9, .gif exact colours; all but .gif need ffmpeg\n"
+         "  --video-size WxH      the video's size (default 1600x1200: 5 x 6 pixels a pixel,\n"
+         "                        4:3; a .gif 320x200 unless asked, for its weight)\n"
          "  --trace FILE          frame, CRTC and exit events as JSON Lines\n"
          "  --input SCRIPT        scripted input, comma-separated TICK:ACTION with ACTION one of\n"
          "                        key=HH (a keyboard byte in hex), rdown, rup (right button)\n"

@@ -32,6 +32,7 @@ struct Options {
   bool nearestFilter = false;  // plain nearest neighbour instead of the sharp scaling
   bool help = false;
   bool version = false;
+  int videoWidth = 0, videoHeight = 0;  // --video-size; 0: the recording's default
 };
 
 struct ParseResult {

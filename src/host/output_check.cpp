@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "host/quote.h"
+
 namespace quillex::host {
 namespace {
 
@@ -25,14 +27,14 @@ std::string ParentOf(const std::string& path) {
 std::string ProbeWritable(const std::string& dir) {
   std::string probe = dir + "/.quillex-probe-XXXXXX";
   const int fd = mkstemp(probe.data());
-  if (fd < 0) return "cannot write in '" + dir + "': " + std::strerror(errno);
+  if (fd < 0) return "cannot write in " + Quoted(dir) + ": " + std::strerror(errno);
   close(fd);
   unlink(probe.c_str());
   return "";
 }
 
 std::string Describe(const std::string& path, int error) {
-  return "'" + path + "': " + std::strerror(error);
+  return Quoted(path) + ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -41,12 +43,12 @@ std::string CheckOutputFile(const std::string& path) {
   if (path.empty()) return "no file name given";
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    return "'" + path + "' is a directory";
+    return Quoted(path) + " is a directory";
   }
-  if (path.back() == '/') return "'" + path + "' names a directory";
+  if (path.back() == '/') return Quoted(path) + " names a directory";
   const std::string parent = ParentOf(path);
   if (stat(parent.c_str(), &info) != 0) return "folder " + Describe(parent, errno);
-  if (!S_ISDIR(info.st_mode)) return "'" + parent + "' is not a directory";
+  if (!S_ISDIR(info.st_mode)) return Quoted(parent) + " is not a directory";
   return ProbeWritable(parent);
 }
 
@@ -54,12 +56,12 @@ std::string CheckOutputDirectory(const std::string& path) {
   if (path.empty()) return "no folder name given";
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) {
-    if (!S_ISDIR(info.st_mode)) return "'" + path + "' is not a directory";
+    if (!S_ISDIR(info.st_mode)) return Quoted(path) + " is not a directory";
     return ProbeWritable(path);
   }
   std::error_code error;
   fs::create_directories(path, error);
-  if (error) return "cannot create '" + path + "': " + error.message();
+  if (error) return "cannot create " + Quoted(path) + ": " + error.message();
   return ProbeWritable(path);
 }
 
@@ -80,22 +82,6 @@ bool FfmpegAvailable() {
     }
     start = end + 1;
   }
-  return false;
-}
-
-std::string PartialPath(const std::string& path) {
-  const fs::path whole(path);
-  const fs::path extension = whole.extension();
-  fs::path partial = whole;
-  partial.replace_extension();
-  partial += ".partial";
-  partial += extension;
-  return partial.string();
-}
-
-bool CommitPartial(const std::string& partial, const std::string& path) {
-  if (std::rename(partial.c_str(), path.c_str()) == 0) return true;
-  std::remove(partial.c_str());
   return false;
 }
 

@@ -13,10 +13,4 @@ std::string CheckOutputDirectory(const std::string& path);
 // True when an executable named ffmpeg is on PATH.
 bool FfmpegAvailable();
 
-// Where a file is written until it is complete: "dir/name.partial.ext" (the extension is kept
-// last so tools that pick a format by it still do).
-std::string PartialPath(const std::string& path);
-// Renames the partial file into place; on failure removes it. True on success.
-bool CommitPartial(const std::string& partial, const std::string& path);
-
 }  // namespace quillex::host

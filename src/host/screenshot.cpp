@@ -67,11 +67,9 @@ ScreenshotResult SaveScreenshotPng(const std::string& folder, const uint8_t* pix
   // Written whole under a private name, then linked to the first free name: link never
   // replaces a file, even one that appeared a moment ago.
   const std::string written = folder + "/.quillex-screenshot-" + std::to_string(getpid()) + ".png";
-  if (!WriteIndexedPng(written, pixels, dac6)) {
-    const int why = errno;
-    return {false, "",
-            "screenshot not saved: " + folder + ": " +
-                (why != 0 ? std::strerror(why) : "cannot be written")};
+  if (const int why = WritePngFile(written, pixels, dac6); why != 0) {
+    unlink(written.c_str());
+    return {false, "", "screenshot not saved: " + folder + ": " + std::strerror(why)};
   }
   for (int n = 1; n < 1000; ++n) {
     const std::string candidate = Numbered(name, n);

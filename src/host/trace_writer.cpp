@@ -1,6 +1,7 @@
 #include "host/trace_writer.h"
 
-#include "host/output_check.h"
+#include <cerrno>
+#include <cstdio>
 
 namespace quillex::host {
 namespace {
@@ -59,17 +60,11 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-TraceWriter::~TraceWriter() {
-  Discard();
-}
-
-bool TraceWriter::Open(const std::string& path) {
-  Discard();
-  path_ = path;
-  partial_ = PartialPath(path);
-  file_ = std::fopen(partial_.c_str(), "w");
-  failed_ = file_ == nullptr;
-  return !failed_;
+int TraceWriter::Open(const OutputTarget& target) {
+  buffer_.clear();
+  error_ = file_.Open(target);
+  open_ = error_ == 0;
+  return error_;
 }
 
 void TraceWriter::Frame(uint16_t tick, int16_t px, int16_t py, int16_t tx, int16_t ty,
@@ -96,27 +91,30 @@ void TraceWriter::Exit(uint16_t tick, int code, bool vectorsRestored, uint16_t p
        ",\"pit_reload\":" + Number(pitReload) + ",\"dos_time\":\"" + TimeText(dosTime) + "\"}");
 }
 
-bool TraceWriter::Close() {
-  if (file_ == nullptr) return false;
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (failed_ || !closed) {
-    std::remove(partial_.c_str());
-    return false;
+int TraceWriter::Close() {
+  if (!open_) return error_ != 0 ? error_ : EBADF;
+  Flush();
+  open_ = false;
+  if (error_ != 0) {
+    file_.Discard();
+    return error_;
   }
-  return CommitPartial(partial_, path_);
+  error_ = file_.Commit();
+  return error_;
 }
 
 void TraceWriter::Line(const std::string& line) {
-  if (file_ == nullptr) return;
-  if (std::fputs(line.c_str(), file_) == EOF || std::fputc('\n', file_) == EOF) failed_ = true;
+  if (!open_ || error_ != 0) return;
+  buffer_ += line;
+  buffer_ += '\n';
+  if (buffer_.size() >= 1 << 16) Flush();
 }
 
-void TraceWriter::Discard() {
-  if (file_ == nullptr) return;
-  std::fclose(file_);
-  file_ = nullptr;
-  std::remove(partial_.c_str());
+int TraceWriter::Flush() {
+  if (error_ == 0 && !buffer_.empty())
+    error_ = WriteAll(file_.fd(), buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return error_;
 }
 
 }  // namespace quillex::host

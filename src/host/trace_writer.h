@@ -1,10 +1,10 @@
 // The --trace writer: JSON Lines, one event a line, keys in a fixed order, no spaces.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/output_file.h"
 #include "machine/platform.h"
 
 namespace quillex::host {
@@ -14,10 +14,10 @@ class TraceWriter {
   TraceWriter() = default;
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
-  ~TraceWriter();  // an unclosed trace is removed, never left half-written
+  ~TraceWriter() = default;  // an unclosed trace is removed, never left half-written
 
-  // Starts writing to the partial name of path. False when it cannot be created.
-  bool Open(const std::string& path);
+  // Starts writing (a file under a temporary name, or a stream straight through): 0 or errno.
+  int Open(const OutputTarget& target);
   // Once per pass of the frame loop; windows from the top of the list to the bottom.
   void Frame(uint16_t tick, int16_t px, int16_t py, int16_t tx, int16_t ty,
              const std::vector<std::string>& windows);
@@ -27,16 +27,20 @@ class TraceWriter {
   // DOS's time of day.
   void Exit(uint16_t tick, int code, bool vectorsRestored, uint16_t pitReload,
             const DosTime& dosTime);
-  // Flushes and renames into place. False (and nothing left) when any write failed.
-  bool Close();
+  // The errno of the first failed write, or 0. Once set, nothing more is written.
+  int Error() const { return error_; }
+  // Writes out what is buffered: the error so far.
+  int Flush();
+  // Flushes and renames into place: 0, or errno (and nothing left).
+  int Close();
 
  private:
   void Line(const std::string& line);
-  void Discard();
 
-  std::FILE* file_ = nullptr;
-  std::string path_, partial_;
-  bool failed_ = false;
+  OutputFile file_;
+  std::string buffer_;
+  int error_ = 0;
+  bool open_ = false;
 };
 
 // A JSON string literal, quotes included.

@@ -1,7 +1,6 @@
 #include "imaging/distortion.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,8 +12,8 @@ namespace quillex {
 namespace {
 
 // The wave's phase for entry k: 7 * (Ticks + k) in 32 bits, its low 16 bits as a signed angle.
-int16_t WaveAngle(const std::atomic<uint16_t>& ticks, int k) {
-  const int32_t angle = 7 * (static_cast<int32_t>(ticks.load(std::memory_order_relaxed)) + k);
+int16_t WaveAngle(TickRead readTicks, const void* context, int k) {
+  const int32_t angle = 7 * (static_cast<int32_t>(readTicks(context)) + k);
   return static_cast<int16_t>(static_cast<uint16_t>(angle & 0xFFFF));
 }
 
@@ -22,6 +21,11 @@ int16_t WaveAngle(const std::atomic<uint16_t>& ticks, int k) {
 int8_t WalkEntry(Distortion& tables, RandomSource& random, int8_t nearer, int8_t previous, int k) {
   const int v = nearer + JitterStep(tables, random, k);
   return static_cast<int8_t>(std::clamp(v, previous - 2, previous + 2));
+}
+
+// The tables have 320 columns and 200 rows, entry 0 of each the walk's anchor.
+bool FitsTheTables(const uint8_t* sprite) {
+  return SpriteWidth(sprite) < 320 && SpriteHeight(sprite) < 200;
 }
 
 }  // namespace
@@ -41,16 +45,16 @@ int16_t Sine(int16_t degrees) {
   return static_cast<int16_t>(degrees < 0 ? -value : value);
 }
 
-void MakeWave(Distortion& tables, const std::atomic<uint16_t>& ticks, const uint8_t* sprite) {
+void MakeWave(Distortion& tables, TickRead readTicks, const void* context, const uint8_t* sprite) {
+  if (!FitsTheTables(sprite)) return;
   const int w = SpriteWidth(sprite);
   const int h = SpriteHeight(sprite);
-  assert(w < 320 && h < 200);
   for (int k = 1; k <= h; ++k) {
-    tables.RowShift[k] = static_cast<int8_t>(Sine(WaveAngle(ticks, k)) / 48);
+    tables.RowShift[k] = static_cast<int8_t>(Sine(WaveAngle(readTicks, context, k)) / 48);
   }
   const int divisor = 48 * w;
   for (int k = 1; k <= w; ++k) {
-    const int s = Sine(WaveAngle(ticks, k));
+    const int s = Sine(WaveAngle(readTicks, context, k));
     // The product is a 16-bit word; / truncates toward zero.
     const int16_t product = static_cast<int16_t>(s * ((w >> 2) + w - k));
     tables.ColumnOffset[k] = static_cast<int16_t>(320 * (product / divisor));
@@ -73,9 +77,9 @@ int16_t JitterStep(Distortion& tables, RandomSource& random, int k) {
 }
 
 void MakeJitter(Distortion& tables, RandomSource& random, const uint8_t* sprite) {
+  if (!FitsTheTables(sprite)) return;
   const int w = SpriteWidth(sprite);
   const int h = SpriteHeight(sprite);
-  assert(w < 320 && h < 200);
   for (int k = 1; k <= h; ++k) {
     tables.RowShift[k] = WalkEntry(tables, random, tables.RowShift[k - 1], tables.RowShift[k], k);
   }
@@ -88,9 +92,9 @@ void MakeJitter(Distortion& tables, RandomSource& random, const uint8_t* sprite)
 
 void DrawDistorted(const Distortion& tables, int16_t x, int16_t y, const uint8_t* sprite,
                    uint8_t* destination) {
+  if (!FitsTheTables(sprite)) return;
   const int w = SpriteWidth(sprite);
   const int h = SpriteHeight(sprite);
-  assert(w < 320 && h < 200);
   const int left = x - (w >> 1);
   const int top = y - (h >> 1);
   // Column j's place relative to its row's base, taken once for all rows.

@@ -21,8 +21,21 @@ inline constexpr uint8_t JitterModes[2] = {5, 97};
 
 // SineTable extended to any angle in degrees; -127..127.
 int16_t Sine(int16_t degrees);
+// The three below do nothing for a sprite wider than 319 or taller than 199.
+
+// Reads the tick count; given to the wave so that a test can see every read.
+using TickRead = uint16_t (*)(const void* context);
 // Wave tables for a sprite's width and height; reads Ticks afresh for every entry.
-void MakeWave(Distortion& tables, const std::atomic<uint16_t>& ticks, const uint8_t* sprite);
+void MakeWave(Distortion& tables, TickRead readTicks, const void* context, const uint8_t* sprite);
+inline void MakeWave(Distortion& tables, const std::atomic<uint16_t>& ticks,
+                     const uint8_t* sprite) {
+  MakeWave(
+      tables,
+      [](const void* counter) {
+        return static_cast<const std::atomic<uint16_t>*>(counter)->load(std::memory_order_relaxed);
+      },
+      &ticks, sprite);
+}
 // Step -1, 0 or +1 for the k-th entry (1-based) of a walk; k == 1 may draw a new mode.
 int16_t JitterStep(Distortion& tables, RandomSource& random, int k);
 // Advances the walk for a sprite's height (RowShift) and width (ColumnRows, ColumnOffset).

@@ -5,14 +5,15 @@
 #include <cstring>
 
 #include "carried/carried.h"
+#include "carried/colours.h"
 
 namespace quillex {
 namespace {
 
 constexpr int PaletteBytes = 768;
 constexpr int FadeSteps = 64;
-constexpr int FirstFire = 204;
-constexpr int LastFire = 223;
+constexpr int FirstFire = colours::FireCold;
+constexpr int LastFire = colours::FireHottest;
 constexpr uint8_t RetraceBit = 0x08;
 
 void SetGrey(uint8_t* palette, int entry, uint8_t level) {

@@ -66,7 +66,7 @@ void Pointer::PresentFrame() {
     const auto offset = static_cast<uint16_t>(strip * StripBytes);
     Presenting.fetch_add(1);
     DrawPointerInto(screens_.BackBuffer, PointerSaveUnder);
-    CopyBlock(screens_.BackBuffer + offset, screens_.VideoMemory + offset, StripBytes);
+    CopyBlock(screens_.BackBuffer, offset, screens_.VideoMemory, offset, StripBytes);
     RemovePointerFrom(screens_.BackBuffer, PointerSaveUnder);
     Presenting.fetch_sub(1);
     MakeGoodOwedStep();

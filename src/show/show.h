@@ -60,6 +60,8 @@ class Show {
   void DrawBanner();
   void DrawTiledBackground();
   void FillNoise();
+  // After a frame in which the pointer arrived: where it goes next.
+  void ChooseNewTarget();
   // The titles of the open windows, top first.
   std::vector<const ShortString*> OpenWindowTitles() const;
 
@@ -94,7 +96,6 @@ class Show {
 
  private:
   void RunTimeline();
-  void ChooseNewTarget();
   void WaitForNextTick();
 
   ShowObserver* observer_ = nullptr;

@@ -1,5 +1,6 @@
 // Machine set-up and shut-down.
 #include "carried/carried.h"
+#include "carried/colours.h"
 #include "gfx/primitives.h"
 #include "show/show.h"
 
@@ -11,7 +12,7 @@ constexpr uint8_t Mode320x200x256 = 0x13;
 constexpr uint8_t TextMode80x25 = 0x03;
 constexpr uint8_t MouseVector = 0x33;
 constexpr uint8_t MaxScanLineRegister = 0x09;
-constexpr uint8_t FireCold = 204;
+constexpr uint8_t FireCold = colours::FireCold;
 
 // pushf/popf tells the generations apart: an 8086 cannot clear FLAGS bits 12..15, a 286 in
 // real mode cannot set them.

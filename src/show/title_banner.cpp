@@ -1,5 +1,6 @@
 // The title card, drawn straight to the screen, and the banner screen that becomes the desktop.
 #include "carried/carried.h"
+#include "carried/colours.h"
 #include "gfx/primitives.h"
 #include "gfx/scaling.h"
 #include "imaging/distortion.h"
@@ -11,11 +12,11 @@ namespace quillex {
 namespace {
 
 constexpr int BannerPictures = 64;
-constexpr uint8_t TealBackground = 254;
-constexpr uint8_t White = 253;
-constexpr uint8_t Yellow = 255;
-constexpr uint8_t NoiseLow = 204;
-constexpr uint8_t NoiseHigh = 223;
+constexpr uint8_t TealBackground = colours::Teal;
+constexpr uint8_t White = colours::White;
+constexpr uint8_t Yellow = colours::Yellow;
+constexpr uint8_t NoiseLow = colours::FireCold;
+constexpr uint8_t NoiseHigh = colours::FireHottest;
 
 }  // namespace
 

@@ -1,11 +1,12 @@
 #include "windows/fire_strip.h"
 
+#include "carried/colours.h"
 namespace quillex {
 
 namespace {
 
-constexpr uint8_t Cold = 204;
-constexpr uint8_t Hottest = 223;
+constexpr uint8_t Cold = colours::FireCold;
+constexpr uint8_t Hottest = colours::FireHottest;
 // Heat below this does not rise; it only leaves the cell above cold.
 constexpr uint8_t RisingHeat = 212;
 
@@ -22,17 +23,18 @@ void FireStrip::Init(uint8_t* fireBuffer, int16_t x, int16_t bottom, int16_t wid
   Width = width;
   Height = height;
   Top = static_cast<int16_t>(bottom - height);
-  Base = fireBuffer + PixelOffset(x, bottom);
+  Heat = fireBuffer;
+  Base = PixelOffset(x, bottom);
 }
 
 void FireStrip::SeedBottomRow(RandomSource& random) {
   const int edge = static_cast<uint16_t>(Width) >> 4;
   for (int i = edge; i <= Width - edge; ++i) {
-    Base[i] = static_cast<uint8_t>(Hottest - random.Random(4));
+    Heat[Wrap(Base + i)] = static_cast<uint8_t>(Hottest - random.Random(4));
   }
   for (int i = 0; i < edge; ++i) {
-    Base[i] = Cold;
-    Base[Width - i] = Cold;
+    Heat[Wrap(Base + i)] = Cold;
+    Heat[Wrap(Base + Width - i)] = Cold;
   }
 }
 

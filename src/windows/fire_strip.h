@@ -15,7 +15,8 @@ class FireStrip : public ShowObject {
   int16_t Width = 0;   // Width + 1 columns
   int16_t Height = 0;  // Height + 1 rows
   int16_t Top = 0;
-  uint8_t* Base = nullptr;  // the cell (X, Bottom) of FireBuffer
+  uint8_t* Heat = nullptr;  // FireBuffer
+  uint16_t Base = 0;        // offset of the cell (X, Bottom); seeding wraps within the block
 
   void Init(uint8_t* fireBuffer, int16_t x, int16_t bottom, int16_t width, int16_t height);
   // Hot cells across the middle of the bottom row, Width div 16 cold cells at each end.

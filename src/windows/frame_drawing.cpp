@@ -1,5 +1,6 @@
 #include "windows/frame_drawing.h"
 
+#include "carried/colours.h"
 #include "gfx/primitives.h"
 
 namespace quillex {
@@ -8,14 +9,7 @@ namespace {
 
 constexpr int16_t EmptyMark = 0x7FFF;
 
-constexpr uint8_t WindowFill = 226;
-constexpr uint8_t RingMid = 227;
-constexpr uint8_t CloseShadow = 228;
-constexpr uint8_t BevelLight = 231;
-constexpr uint8_t CloseFill = 232;
-constexpr uint8_t TitleBar = 233;
-constexpr uint8_t CloseOutline = 234;
-constexpr uint8_t BevelDark = 244;
+using namespace colours;
 constexpr uint8_t Ink = 0;
 
 int16_t Add(int16_t a, int b) {

@@ -1,12 +1,13 @@
 #include "windows/text_list.h"
 
+#include "carried/colours.h"
+
 namespace quillex {
 
 namespace {
 
 constexpr uint16_t RevealInterval = 20;  // a line appears once more ticks than this have passed
 constexpr int White = 63;
-constexpr uint8_t WindowFill = 226;
 
 }  // namespace
 
@@ -25,7 +26,7 @@ uint8_t TextListWindow::LineLevel(int16_t i) const {
       static_cast<uint16_t>(desktop_.ticks.load(std::memory_order_relaxed) - RevealTick);
   const int rising = static_cast<int>(since) * White / RevealInterval;
   const int level = rising < White ? rising : White;
-  const int floor = desktop_.tables.GreyLevel[WindowFill];
+  const int floor = desktop_.tables.GreyLevel[colours::WindowFill];
   return static_cast<uint8_t>(level > floor ? level : floor);
 }
 

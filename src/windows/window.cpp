@@ -1,6 +1,7 @@
 #include "windows/window.h"
 
 #include "carried/carried.h"
+#include "carried/colours.h"
 #include "gfx/primitives.h"
 #include "gfx/sprite.h"
 
@@ -8,8 +9,8 @@ namespace quillex {
 
 namespace {
 
-constexpr uint8_t Cold = 204;
-constexpr uint8_t BarColour = 238;
+constexpr uint8_t Cold = colours::FireCold;
+constexpr uint8_t BarColour = colours::ProgressBar;
 constexpr int16_t TallestFire = 64;
 
 int16_t Add(int16_t a, int b) {
@@ -26,6 +27,7 @@ void Insert(Window*& head, Window& window) {
     return;
   }
   window.Next = head;
+  window.Prev = nullptr;  // a window opened again still holds the link it had when closed
   if (head != nullptr) head->Prev = &window;
   head = &window;
 }
@@ -102,7 +104,7 @@ void Window::Done() {
   CopyRect(X, Y, Width, Height, screens.Background, screens.BackBuffer);
   if (Fire.X != 0) {
     for (int row = 0; row <= Height; ++row) {
-      FillBlock(screens.FireBuffer + PixelOffset(X, Y + row), static_cast<uint16_t>(Width), Cold);
+      FillBlock(screens.FireBuffer, PixelOffset(X, Y + row), static_cast<uint16_t>(Width), Cold);
     }
   }
   Alive = 0;
@@ -138,7 +140,7 @@ void Window::Draw() {
         static_cast<uint16_t>(desktop_.ticks.load(std::memory_order_relaxed) - Created);
     // This frame's filter has already run: the new one shows from the next frame.
     Filter = ResultFilterForAge(age);
-    FillBlock(screens.BackBuffer + PixelOffset(X + 17, Y + 15), ResultBarLength(age), BarColour);
+    FillBlock(screens.BackBuffer, PixelOffset(X + 17, Y + 15), ResultBarLength(age), BarColour);
   }
 }
 

@@ -146,5 +146,25 @@ TEST(AssetCompiler, RefusesABrokenAssetNamingFileAndRule) {
   }
 }
 
+TEST(AssetCompiler, StopsOnAMissingOrUnreadableAsset) {
+  for (const char* name : {"palette.txt", "picture.png", "pointer.png", "flag.png", "pole.png",
+                           "plate.png", "overlay.png", "tile.png", "font.txt", "lines.txt"}) {
+    SCOPED_TRACE(name);
+    const AssetCopy copy;
+    fs::remove(copy.Path(name));
+    const CompilerRun run = copy.Compile();
+    EXPECT_NE(run.Status, 0);
+    EXPECT_EQ(run.Output, "assets/" + std::string(name) + ": missing\n");
+    EXPECT_FALSE(fs::exists(copy.Path("../out.cpp")));
+  }
+  const AssetCopy copy;
+  std::string bytes = tools::ReadTextFile(copy.Path("plate.png"));
+  tools::WriteTextFile(copy.Path("plate.png"), bytes.substr(0, bytes.size() / 2));
+  const CompilerRun run = copy.Compile();
+  EXPECT_NE(run.Status, 0);
+  EXPECT_EQ(run.Output.rfind("assets/plate.png: rule broken: ", 0), 0u) << run.Output;
+  EXPECT_FALSE(fs::exists(copy.Path("../out.cpp")));
+}
+
 }  // namespace
 }  // namespace quillex

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "carried/carried.h"
-#include "gfx/guarded_block.h"
+#include "support/guarded_block.h"
 
 namespace quillex {
 namespace {
@@ -17,14 +17,6 @@ using testing::GuardedBlock;
 
 constexpr uint8_t Paper = 7;
 constexpr uint8_t Ink = 1;
-
-// The stand-in carried data has an all-zero index; the real font's second entry is 2.
-bool FontLoaded() {
-  return carried::FontIndex[1] != 0;
-}
-
-#define REQUIRE_FONT() \
-  if (!FontLoaded()) GTEST_SKIP() << "the carried font has not been compiled in yet"
 
 class FontTest : public ::testing::Test {
  protected:
@@ -84,7 +76,6 @@ TEST(TextWidth, SpacesNeedNoFont) {
 }
 
 TEST(TextWidth, MeasuresWithoutTheLastGlyphsGap) {
-  REQUIRE_FONT();
   const std::pair<const char*, int> cases[] = {
       {"A", 5},
       {"AB", 11},
@@ -100,7 +91,6 @@ TEST(TextWidth, MeasuresWithoutTheLastGlyphsGap) {
 }
 
 TEST(TextWidth, GlyphWidthsFollowTheTable) {
-  REQUIRE_FONT();
   const std::pair<int, std::string> widths[] = {
       {1, "!.:Iil|"},
       {2, "'(),;[]`"},
@@ -119,7 +109,6 @@ TEST(TextWidth, GlyphWidthsFollowTheTable) {
 }
 
 TEST_F(FontTest, DrawTextAdvancesByWidthPlusOneAndSpaceByFive) {
-  REQUIRE_FONT();
   DrawText(screens, 10, 30, Ink, ToShortString("A"));
   EXPECT_EQ(LitColumns(), (std::set<int>{11, 12, 13, 14, 15}));
 
@@ -133,13 +122,11 @@ TEST_F(FontTest, DrawTextAdvancesByWidthPlusOneAndSpaceByFive) {
 }
 
 TEST_F(FontTest, OneSpaceLeavesSixEmptyColumnsBetweenGlyphs) {
-  REQUIRE_FONT();
   DrawText(screens, 10, 30, Ink, ToShortString("A A"));
   EXPECT_EQ(LitColumns(), (std::set<int>{11, 12, 13, 14, 15, 22, 23, 24, 25, 26}));
 }
 
 TEST_F(FontTest, CodesOutsideTheFontAreSkipped) {
-  REQUIRE_FONT();
   DrawText(screens, 10, 30, Ink,
            ToShortString("\x01"
                          "A\xC8"));
@@ -147,7 +134,6 @@ TEST_F(FontTest, CodesOutsideTheFontAreSkipped) {
 }
 
 TEST_F(FontTest, DrawTextCentredPutsClocksPenAt149OnRow4) {
-  REQUIRE_FONT();
   const ShortString clock = ToShortString("Clock");
   DrawTextCentred(screens, 160, 7, Ink, clock);
   GuardedBlock expected(Paper);

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "gfx/guarded_block.h"
 #include "gfx/sprite.h"
+#include "support/guarded_block.h"
 
 namespace quillex {
 namespace {
@@ -169,16 +169,28 @@ TEST_F(PrimitivesTest, CopyRectCopiesOnlyTheRectangle) {
   EXPECT_EQ(ChangedSet(), expected);
 }
 
-TEST(ByteBlocks, CopyAndFillTouchExactlyCountBytes) {
-  std::vector<uint8_t> source(16), destination(16, 0);
-  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i + 1);
-  CopyBlock(source.data() + 1, destination.data() + 2, 7);
-  EXPECT_EQ(destination, (std::vector<uint8_t>{0, 0, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0}));
-  FillBlock(destination.data() + 9, 3, 0xEE);
-  EXPECT_EQ(destination[8], 8);
-  EXPECT_EQ(destination[9], 0xEE);
-  EXPECT_EQ(destination[11], 0xEE);
-  EXPECT_EQ(destination[12], 0);
+// Each offset wraps within its own block, as every other primitive's does.
+TEST(ByteBlocks, CopyAndFillWrapWithinTheirBlocks) {
+  struct Case {
+    uint16_t from, to, count;
+  };
+  for (const Case& c : {Case{1, 2, 7}, Case{65530, 10, 10}, Case{10, 65530, 10},
+                        Case{65000, 65300, 1000}, Case{0, 0, 65535}}) {
+    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to) + " x " +
+                 std::to_string(c.count));
+    GuardedBlock source(0), copied(0), filled(0);
+    for (uint32_t i = 0; i < BlockBytes; ++i) source[i] = static_cast<uint8_t>(1 + i % 251);
+    CopyBlock(source.data(), c.from, copied.data(), c.to, c.count);
+    FillBlock(filled.data(), c.to, c.count, 0xEE);
+    std::vector<uint8_t> expectCopied(BlockBytes, 0), expectFilled(BlockBytes, 0);
+    for (uint32_t k = 0; k < c.count; ++k) {
+      expectCopied[static_cast<uint16_t>(c.to + k)] = source[static_cast<uint16_t>(c.from + k)];
+      expectFilled[static_cast<uint16_t>(c.to + k)] = 0xEE;
+    }
+    EXPECT_EQ(copied.Bytes(), expectCopied);
+    EXPECT_EQ(filled.Bytes(), expectFilled);
+    EXPECT_TRUE(copied.GuardsIntact() && filled.GuardsIntact());
+  }
 }
 
 TEST(MinMax, CompareSigned) {

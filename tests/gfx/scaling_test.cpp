@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "gfx/guarded_block.h"
 #include "gfx/sprite.h"
+#include "support/guarded_block.h"
 
 namespace quillex {
 namespace {
@@ -121,6 +121,23 @@ TEST(ScalePicture, WritesTheRequestedSize) {
   EXPECT_EQ(SpriteHeight(scaled.data()), 53);
   EXPECT_EQ(scaler.ScaleStep, 792);
   EXPECT_EQ(scaled[4 + 74 * 53], 0xEE);
+}
+
+// A zero width on either side makes empty rows instead of dividing by zero.
+TEST(ScaleSprite, AZeroWidthMakesEmptyRows) {
+  for (const auto& [from, to] : {std::pair<uint16_t, uint16_t>{8, 0}, {0, 8}, {0, 0}}) {
+    Scaler scaler{99, 99};
+    SetScale(scaler, from, to);
+    EXPECT_EQ(scaler.ScaleCount, 0) << from << " -> " << to;
+    EXPECT_EQ(scaler.ScaleStep, 0) << from << " -> " << to;
+  }
+  const auto source = MakeSprite(8, 4, [](int, int) { return 1; });
+  std::vector<uint8_t> copy(4 + 8, 0xEE);
+  Scaler scaler;
+  ScaleSprite(scaler, source.data(), copy.data(), 0, 3);
+  EXPECT_EQ(SpriteWidth(copy.data()), 0);
+  EXPECT_EQ(SpriteHeight(copy.data()), 3);
+  EXPECT_EQ(copy[4], 0xEE);
 }
 
 }  // namespace

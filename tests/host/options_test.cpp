@@ -61,6 +61,12 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
       {"--headless --fullscreen", "--fullscreen: not with --headless"},
       {"--headless --frames=", "--frames: needs a non-empty path"},
       {"--headless --input 5", "--input: '5' is not TICK:ACTION"},
+      {"--headless --record out.avi", "--record: 'out.avi': the name must end in .mp4"},
+      {"--headless --record -", "--record: '-': a video is not written to standard output"},
+      {"--headless --record v.mp4 --video-size 1601x1200", "--video-size: '1601x1200' must be"},
+      {"--headless --record v.mp4 --video-size 640", "--video-size: '640' must be"},
+      {"--headless --record v.gif --video-size 640x480", "--video-size: a .gif takes whole"},
+      {"--headless --video-size 640x480", "--video-size: needs --record"},
   };
   for (const ErrorCase& c : cases) {
     const ParseResult result = Parse(c.line);
@@ -68,6 +74,13 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
         << "line: " << c.line << "\nerror: " << result.error;
     EXPECT_EQ(result.error.find('\n'), std::string::npos) << c.line;
   }
+}
+
+TEST(CommandLine, EchoedArgumentsCannotSteerTheTerminal) {
+  const char* argv[] = {"quillex", "--headless", "--record", "a\x1b[2J\nb.avi"};
+  const ParseResult result = ParseCommandLine(4, argv);
+  EXPECT_NE(result.error.find("'a\\x1b[2J\\nb.avi'"), std::string::npos) << result.error;
+  EXPECT_EQ(result.error.find_first_of("\n\x1b"), std::string::npos) << result.error;
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothSpellings) {

@@ -53,22 +53,6 @@ TEST(OutputCheck, DirectoryIsCreatedOrRefused) {
   EXPECT_NE(CheckOutputDirectory(""), "");
 }
 
-TEST(OutputCheck, PartialNameKeepsTheExtensionLast) {
-  EXPECT_EQ(PartialPath("out/show.mp4"), "out/show.partial.mp4");
-  EXPECT_EQ(PartialPath("trace"), "trace.partial");
-  EXPECT_EQ(PartialPath("/tmp/a.b/tick-00075.png"), "/tmp/a.b/tick-00075.partial.png");
-}
-
-TEST(OutputCheck, CommitRemovesThePartialWhenItCannotRename) {
-  TempDir dir;
-  std::ofstream(dir.Path("x.partial")) << "x";
-  EXPECT_FALSE(CommitPartial(dir.Path("x.partial"), dir.Path("missing/x")));
-  EXPECT_TRUE(dir.Entries().empty());
-  std::ofstream(dir.Path("y.partial")) << "y";
-  EXPECT_TRUE(CommitPartial(dir.Path("y.partial"), dir.Path("y")));
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"y"});
-}
-
 TEST(OutputCheck, FfmpegFollowsPath) {
   const char* saved = std::getenv("PATH");
   const std::string original = saved != nullptr ? saved : "";

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -20,6 +21,8 @@ struct DecodedPng {
   int bitDepth = 0, colourType = 0;
   std::vector<png_color> palette;
   std::vector<uint8_t> pixels;
+  png_uint_32 pixelsPerUnitX = 0, pixelsPerUnitY = 0;
+  int physUnit = -1;
 };
 
 DecodedPng ReadPng(const std::string& path) {
@@ -37,6 +40,7 @@ DecodedPng ReadPng(const std::string& path) {
   }
   png_init_io(png, file);
   png_read_info(png, info);
+  png_get_pHYs(png, info, &out.pixelsPerUnitX, &out.pixelsPerUnitY, &out.physUnit);
   png_get_IHDR(png, info, &out.width, &out.height, &out.bitDepth, &out.colourType, nullptr, nullptr,
                nullptr);
   png_colorp palette = nullptr;
@@ -62,7 +66,7 @@ TEST(PngWriter, RoundTripsPixelsAndExpandsTheDac) {
   TempDir dir;
   const std::string path = FrameFileName(dir.Path(), 75);
   EXPECT_EQ(path, dir.Path("tick-00075.png"));
-  ASSERT_TRUE(WriteIndexedPng(path, pixels.data(), dac.data()));
+  ASSERT_EQ(WritePngFile(path, pixels.data(), dac.data()), 0);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"tick-00075.png"});
 
   const DecodedPng png = ReadPng(path);
@@ -71,6 +75,10 @@ TEST(PngWriter, RoundTripsPixelsAndExpandsTheDac) {
   EXPECT_EQ(png.bitDepth, 8);
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(png.pixels, pixels);
+  // Each pixel 5 wide by 6 tall, so 320 x 200 shows at 4:3.
+  EXPECT_EQ(png.pixelsPerUnitX, 6u);
+  EXPECT_EQ(png.pixelsPerUnitY, 5u);
+  EXPECT_EQ(png.physUnit, PNG_RESOLUTION_UNKNOWN);
   ASSERT_EQ(png.palette.size(), 256u);
   // 6-bit full scale maps to 8-bit full scale: 0 -> 0, 63 -> 255, 32 -> 130.
   EXPECT_EQ(png.palette[0].red, 0);
@@ -86,7 +94,7 @@ TEST(PngWriter, RoundTripsPixelsAndExpandsTheDac) {
 TEST(PngWriter, FailureLeavesNothing) {
   TempDir dir;
   std::vector<uint8_t> pixels(64000), dac(768);
-  EXPECT_FALSE(WriteIndexedPng(dir.Path("missing/tick-00001.png"), pixels.data(), dac.data()));
+  EXPECT_EQ(WritePngFile(dir.Path("missing/tick-00001.png"), pixels.data(), dac.data()), ENOENT);
   EXPECT_TRUE(dir.Entries().empty());
   EXPECT_EQ(FrameFileName("f", 65535), "f/tick-65535.png");
   EXPECT_EQ(FrameFileName("f", 0), "f/tick-00000.png");

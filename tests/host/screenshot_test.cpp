@@ -73,7 +73,7 @@ TEST(Screenshot, SavesTheFramePngUnderAFreeName) {
   std::array<uint8_t, 768> dac{};
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 / 320);
   for (size_t i = 0; i < dac.size(); ++i) dac[i] = static_cast<uint8_t>(i % 64);
-  ASSERT_TRUE(WriteIndexedPng(dir.Path("frame.png"), pixels.data(), dac.data()));
+  ASSERT_EQ(WritePngFile(dir.Path("frame.png"), pixels.data(), dac.data()), 0);
   const std::string frame = ReadAll(dir.Path("frame.png"));
   // pHYs: 6 by 5 pixels per unit, unit unknown (the aspect alone).
   EXPECT_NE(frame.find(std::string("\0\0\0\x09pHYs\0\0\0\x06\0\0\0\x05\0", 17)), std::string::npos);

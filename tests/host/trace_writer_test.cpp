@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -23,15 +24,16 @@ TEST(TraceWriter, WritesTheExactLines) {
   TempDir dir;
   const std::string path = dir.Path("trace.jsonl");
   TraceWriter trace;
-  ASSERT_TRUE(trace.Open(path));
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"trace.partial.jsonl"});
+  ASSERT_EQ(trace.Open(Inspect(path)), 0);
+  ASSERT_EQ(dir.Entries().size(), 1u);
+  EXPECT_TRUE(dir.Entries()[0].starts_with(".quillex-")) << "written under a temporary name";
   trace.Frame(75, 8, 8, 123, 45, {"Clock"});
   trace.Frame(76, -3, 0, 32767, -32768, {});
   trace.Frame(77, 1, 2, 3, 4, {"Clock", "Cooking in Progress ..."});
   trace.Crtc(1452, 9, 2);
   trace.Exit(1510, 0, true, 0, DosTime{12, 1, 22, 63});
   trace.Exit(65535, 255, false, 65535, DosTime{0, 0, 0, 5});
-  ASSERT_TRUE(trace.Close());
+  ASSERT_EQ(trace.Close(), 0);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"trace.jsonl"});
   EXPECT_EQ(ReadAll(path),
             "{\"event\":\"frame\",\"tick\":75,\"pointer\":[8,8],\"target\":[123,45],"
@@ -58,14 +60,14 @@ TEST(TraceWriter, UnfinishedOrUnopenableLeavesNothing) {
   TempDir dir;
   {
     TraceWriter trace;
-    ASSERT_TRUE(trace.Open(dir.Path("t.jsonl")));
+    ASSERT_EQ(trace.Open(Inspect(dir.Path("t.jsonl"))), 0);
     trace.Crtc(1, 9, 2);
   }
   EXPECT_TRUE(dir.Entries().empty());
   TraceWriter trace;
-  EXPECT_FALSE(trace.Open(dir.Path("missing/t.jsonl")));
+  EXPECT_EQ(trace.Open(Inspect(dir.Path("missing/t.jsonl"))), ENOENT);
   trace.Crtc(1, 9, 2);
-  EXPECT_FALSE(trace.Close());
+  EXPECT_NE(trace.Close(), 0);
   EXPECT_TRUE(dir.Entries().empty());
 }
 

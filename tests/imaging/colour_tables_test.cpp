@@ -9,6 +9,7 @@
 
 #include "carried/carried.h"
 #include "imaging/filters.h"
+#include "support/guarded_block.h"
 
 namespace quillex {
 namespace {
@@ -145,12 +146,7 @@ TEST(ColourTables, CubeMatchesAWalkOverTheCandidates) {
   }
 }
 
-bool CarriedPaletteIsHere() {
-  return carried::WorkPalette[253 * 3] != 0 && carried::EdgeLevels[154] != 0;
-}
-
 TEST(ColourTables, CarriedPaletteGivesTheDocumentedTables) {
-  if (!CarriedPaletteIsHere()) GTEST_SKIP() << "carried palette not compiled in yet";
   const Built built(carried::WorkPalette);
   const ColourTables& t = built.tables;
   const uint8_t greys[64] = {252, 205, 2,   206, 207, 5,   208, 7,   11,  11,  16,  16,  25,
@@ -184,10 +180,11 @@ TEST(ColourTables, CarriedPaletteGivesTheDocumentedTables) {
   }
   // A uniform area blurs to the cube cell of its halved components.
   for (const auto& [index, blurred] : {std::pair{100, 100}, {253, 235}, {0, 0}}) {
-    std::vector<uint8_t> source(65536, static_cast<uint8_t>(index));
-    std::vector<uint8_t> destination(65536, 7);
+    const testing::GuardedBlock source(static_cast<uint8_t>(index));
+    testing::GuardedBlock destination(7);
     BlurFilter(t, 100, 100, 3, 3, source.data(), destination.data());
     EXPECT_EQ(destination[101 + 320 * 101], blurred) << index;
+    EXPECT_TRUE(destination.GuardsIntact());
   }
 }
 

@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/guarded_block.h"
+
 namespace quillex {
 namespace {
 
 struct Buffers {
-  std::vector<uint8_t> background = std::vector<uint8_t>(65536);
-  std::vector<uint8_t> scratch = std::vector<uint8_t>(65536, 0xCC);
-  std::vector<uint8_t> back = std::vector<uint8_t>(65536, 0xFF);
+  testing::GuardedBlock background{0};
+  testing::GuardedBlock scratch{0xCC};
+  testing::GuardedBlock back{0xFF};
   Screens screens;
   Buffers() {
     for (int o = 0; o < 65536; ++o) background[o] = static_cast<uint8_t>(o * 7);
@@ -22,6 +24,7 @@ struct Buffers {
     screens.BackBuffer = back.data();
     screens.DrawTarget.store(scratch.data());
   }
+  ~Buffers() { testing::ExpectGuardsIntact({&background, &scratch, &back}); }
 };
 
 bool Inside(int o, int left, int top, int right, int bottom) {

@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "carried/carried.h"
 #include "gfx/sprite.h"
+#include "support/guarded_block.h"
 
 namespace quillex {
 namespace {
@@ -20,12 +23,7 @@ std::vector<uint8_t> MakeSprite(int w, int h, uint8_t fill) {
   return sprite;
 }
 
-bool SineTableIsHere() {
-  return carried::SineTable[90] == 127;
-}
-
 TEST(Distortion, SineOfAnyAngle) {
-  if (!SineTableIsHere()) GTEST_SKIP() << "sine table not compiled in yet";
   const std::pair<int16_t, int16_t> cases[] = {
       {0, 0},   {30, 63},   {90, 127},  {150, 63},   {180, 0},    {210, -63},    {270, -127},
       {360, 0}, {450, 127}, {-30, -63}, {-90, -127}, {32767, 15}, {-32767, -15},
@@ -34,7 +32,6 @@ TEST(Distortion, SineOfAnyAngle) {
 }
 
 TEST(Distortion, WaveOnTheFlag) {
-  if (!SineTableIsHere()) GTEST_SKIP() << "sine table not compiled in yet";
   const std::vector<uint8_t> flag = MakeSprite(52, 28, 0);
   struct Case {
     uint16_t ticks;
@@ -58,6 +55,34 @@ TEST(Distortion, WaveOnTheFlag) {
     for (int k = 1; k <= 52; ++k) ASSERT_LE(std::abs(tables.ColumnOffset[k]), 960);
     EXPECT_EQ(tables.RowShift[29], 0);
     EXPECT_EQ(tables.ColumnOffset[53], 0);
+  }
+}
+
+// A tick that comes while the tables are made moves the phase of the entries still to come:
+// here every read finds the count one further on, rows first, then columns.
+TEST(Distortion, WaveReadsTheTickCountForEveryEntry) {
+  struct Counter {
+    uint16_t next;
+    static uint16_t Read(const void* self) {
+      auto* counter = const_cast<Counter*>(static_cast<const Counter*>(self));
+      return counter->next++;
+    }
+  };
+  const std::vector<uint8_t> flag = MakeSprite(52, 28, 0);
+  for (const uint16_t start : {uint16_t{100}, uint16_t{65530}}) {
+    Counter counter{start};
+    Distortion tables;
+    MakeWave(tables, &Counter::Read, &counter, flag.data());
+    EXPECT_EQ(counter.next, static_cast<uint16_t>(start + 28 + 52));
+    for (int k = 1; k <= 28; ++k) {
+      const int tick = static_cast<uint16_t>(start + k - 1);
+      EXPECT_EQ(tables.RowShift[k], Sine(static_cast<int16_t>(7 * (tick + k))) / 48) << k;
+    }
+    for (int k = 1; k <= 52; ++k) {
+      const int tick = static_cast<uint16_t>(start + 28 + k - 1);
+      const int s = Sine(static_cast<int16_t>(static_cast<uint16_t>(7 * (tick + k))));
+      EXPECT_EQ(tables.ColumnOffset[k], 320 * (s * (13 + 52 - k) / (48 * 52))) << k;
+    }
   }
 }
 
@@ -121,6 +146,71 @@ TEST(Distortion, FirstEntryMayDrawANewMode) {
   EXPECT_GT(switches, 5);
 }
 
+// Three frames of a 4 x 6 sprite, worked by hand from the walk's rule: each entry follows the
+// one nearer the anchor by a step, clamped to 2 from its own last value. In the counted mode
+// from counter 70 the steps run 0, 0, 0, then +1 from counter 73 and -1 again from 97; the
+// preset rows and column start far from their neighbours, so clamps act both ways.
+TEST(Distortion, JitterFramesWorkedByHand) {
+  struct Frame {
+    std::vector<int> rows, columns;
+    int32_t counter;
+  };
+  struct Case {
+    const char* name;
+    uint8_t mode;
+    int32_t counter;
+    std::vector<std::pair<int, int8_t>> rowsBefore, columnsBefore;
+    std::vector<Frame> frames;
+    uint32_t stateAfter;
+  };
+  const Case cases[] = {
+      {"drawn steps from zero tables",
+       5,
+       0,
+       {},
+       {},
+       {{{0, -1, -1, -1, -1, -1}, {0, 1, 0, 0}, 0},
+        {{1, 1, 1, 1, 1, 1}, {0, 0, -1, 0}, 0},
+        {{0, 0, -1, -1, -1, -1}, {0, 1, 0, 0}, 0}},
+       0x7f8fdfe4u},
+      {"counted steps across the cycle's end",
+       97,
+       70,
+       {{3, -3}, {5, 4}},
+       {{2, 3}},
+       {{{0, 0, -1, 0, 2, 2}, {1, 2, 2, 2}, 80},
+        {{1, 2, 1, 2, 3, 4}, {1, 2, 3, 4}, 90},
+        {{1, 2, 3, 4, 5, 6}, {1, 0, 1, 2}, 100}},
+       0x4634da6au},
+  };
+  const std::vector<uint8_t> sprite = MakeSprite(4, 6, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Distortion tables;
+    tables.JitterMode = c.mode;
+    tables.JitterCounter = c.counter;
+    for (const auto& [k, v] : c.rowsBefore) tables.RowShift[k] = v;
+    for (const auto& [k, v] : c.columnsBefore) tables.ColumnRows[k] = v;
+    RandomSource random;
+    random.Seed(2024);
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      MakeJitter(tables, random, sprite.data());
+      const Frame& want = c.frames[f];
+      EXPECT_EQ(std::vector<int>(tables.RowShift + 1, tables.RowShift + 7), want.rows) << f;
+      EXPECT_EQ(std::vector<int>(tables.ColumnRows + 1, tables.ColumnRows + 5), want.columns) << f;
+      for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(tables.ColumnOffset[k], 320 * want.columns[static_cast<size_t>(k - 1)]) << f;
+      }
+      EXPECT_EQ(tables.JitterMode, c.mode) << f;
+      EXPECT_EQ(tables.JitterCounter, want.counter) << f;
+    }
+    EXPECT_EQ(tables.RowShift[7], 0);
+    EXPECT_EQ(tables.ColumnRows[5], 0);
+    EXPECT_EQ(random.State(), c.stateAfter)
+        << "draws: Random(30) per walk, Random(5) per drawn step";
+  }
+}
+
 TEST(Distortion, JitterWalkStaysBounded) {
   const std::vector<uint8_t> picture = MakeSprite(229, 161, 0);
   Distortion tables;
@@ -157,7 +247,7 @@ struct Placed {
 };
 
 TEST(Distortion, DrawDistortedPlacesAndDoublesPixels) {
-  std::vector<uint8_t> screen(65536, 0);
+  testing::GuardedBlock screen(0);
   const std::vector<uint8_t> picture = MakeSprite(229, 161, 9);
   Distortion zero;
   DrawDistorted(zero, 160, 106, picture.data(), screen.data());
@@ -230,10 +320,11 @@ TEST(Distortion, DrawDistortedPlacesAndDoublesPixels) {
       EXPECT_EQ(screen[p.x + 320 * p.y], p.value) << p.x << "," << p.y;
     }
   }
+  EXPECT_TRUE(screen.GuardsIntact());
 }
 
 TEST(Distortion, DrawDistortedWrapsAroundTheBlock) {
-  std::vector<uint8_t> screen(65536, 0);
+  testing::GuardedBlock screen(0);
   std::vector<uint8_t> sprite = MakeSprite(3, 3, 4);
   Distortion tables;
   DrawDistorted(tables, 0, 0, sprite.data(), screen.data());  // top-left (-1, -1)
@@ -243,12 +334,12 @@ TEST(Distortion, DrawDistortedWrapsAroundTheBlock) {
   EXPECT_EQ(screen[2], 4);  // the copy of (1, 0)
   EXPECT_EQ(screen[3], 0);
   EXPECT_EQ(std::count(screen.begin(), screen.end(), 4), 12);
+  EXPECT_TRUE(screen.GuardsIntact());
 }
 
 TEST(Distortion, FlagStaysInsideTheRestoredCorner) {
-  if (!SineTableIsHere()) GTEST_SKIP() << "sine table not compiled in yet";
   const std::vector<uint8_t> flag = MakeSprite(52, 28, 1);
-  std::vector<uint8_t> screen(65536, 0);
+  testing::GuardedBlock screen(0);
   for (int t = 0; t < 720; ++t) {
     Distortion tables;
     const std::atomic<uint16_t> ticks{static_cast<uint16_t>(t)};
@@ -268,6 +359,37 @@ TEST(Distortion, FlagStaysInsideTheRestoredCorner) {
   EXPECT_EQ(maxX, 59);
   EXPECT_EQ(minY, 136);
   EXPECT_EQ(maxY, 169);
+  EXPECT_TRUE(screen.GuardsIntact());
+}
+
+// The tables hold 319 columns and 199 rows past the anchor: a larger sprite is refused by all
+// three, leaving tables, generator and screen as they were.
+TEST(Distortion, ASpriteTooLargeForTheTablesIsRefused) {
+  for (const auto& [w, h] : {std::pair{320, 10}, {10, 200}, {400, 300}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    const std::vector<uint8_t> sprite = MakeSprite(w, h, 3);
+    Distortion tables;
+    tables.RowShift[5] = 1;
+    tables.ColumnOffset[7] = 320;
+    const Distortion before = tables;
+    RandomSource random;
+    random.Seed(7);
+    const std::atomic<uint16_t> ticks{40};
+    MakeWave(tables, ticks, sprite.data());
+    MakeJitter(tables, random, sprite.data());
+    testing::GuardedBlock screen(0);
+    DrawDistorted(tables, 160, 100, sprite.data(), screen.data());
+    EXPECT_TRUE(std::equal(std::begin(tables.RowShift), std::end(tables.RowShift),
+                           std::begin(before.RowShift)));
+    EXPECT_TRUE(std::equal(std::begin(tables.ColumnRows), std::end(tables.ColumnRows),
+                           std::begin(before.ColumnRows)));
+    EXPECT_TRUE(std::equal(std::begin(tables.ColumnOffset), std::end(tables.ColumnOffset),
+                           std::begin(before.ColumnOffset)));
+    EXPECT_EQ(tables.JitterCounter, before.JitterCounter);
+    EXPECT_EQ(random.State(), 7u);
+    EXPECT_TRUE(screen.Changed(0).empty());
+    EXPECT_TRUE(screen.GuardsIntact());
+  }
 }
 
 }  // namespace

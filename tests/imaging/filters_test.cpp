@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/guarded_block.h"
+
 namespace quillex {
 namespace {
 
@@ -15,8 +17,8 @@ namespace {
 struct Fixture {
   ColourTables tables;
   std::vector<uint8_t> cube = std::vector<uint8_t>(32768);
-  std::vector<uint8_t> source = std::vector<uint8_t>(65536);
-  std::vector<uint8_t> destination = std::vector<uint8_t>(65536, 0xEE);
+  testing::GuardedBlock source{0};
+  testing::GuardedBlock destination{0xEE};
 
   Fixture() {
     for (int i = 0; i < 256; ++i) {
@@ -37,7 +39,7 @@ struct Fixture {
   }
 };
 
-uint8_t At(const std::vector<uint8_t>& block, int offset) {
+uint8_t At(const testing::GuardedBlock& block, int offset) {
   return block[static_cast<uint16_t>(offset)];
 }
 
@@ -102,6 +104,7 @@ TEST(Filters, WriteExactlyTheRectangleFromTheSourceAndItsRing) {
                                          : f.source[o];
         }
       }
+      EXPECT_TRUE(f.destination.GuardsIntact());
       int wrong = 0;
       for (int o = 0; o < 65536 && wrong < 5; ++o) {
         if (f.destination[o] != expected[o]) {

@@ -437,8 +437,8 @@ TEST_P(EndingTest, EndsTheShowPromptlyWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, EndingTest,
-                         ::testing::Values(EndingCase{"Closed500ms", Ending::DeleteWindow, 500ms},
-                                           EndingCase{"Closed7000ms", Ending::DeleteWindow, 7000ms},
+                         ::testing::Values(EndingCase{"ClosedAtTitle500ms", Ending::DeleteWindow, 500ms},
+                                           EndingCase{"ClosedAtDesktop7000ms", Ending::DeleteWindow, 7000ms},
                                            EndingCase{"Destroyed", Ending::DestroyWindow, 1500ms},
                                            EndingCase{"DisplayDies", Ending::DisplayDies, 1500ms},
                                            EndingCase{"Sigterm", Ending::Terminate, 1500ms},

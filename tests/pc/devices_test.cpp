@@ -127,15 +127,15 @@ TEST_P(DosReading, ConvertsTicksAsDosDoes) {
   EXPECT_EQ(Text(rig.pc.DosGetTime()), GetParam().reads);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ticks, DosReading,
-                         ::testing::Values(ReadingCase{0, "00:00:00.00"},
-                                           ReadingCase{1, "00:00:00.05"},
-                                           ReadingCase{18, "00:00:00.98"},     // 98.87
-                                           ReadingCase{19, "00:00:01.04"},     // 104.36
-                                           ReadingCase{65536, "00:59:59.59"},  // 359959.9
-                                           ReadingCase{786520, "11:59:59.99"},
-                                           ReadingCase{786521, "12:00:00.05"},
-                                           ReadingCase{0x1800AF, "23:59:59.94"}));
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, DosReading,
+    ::testing::Values(ReadingCase{0, "00:00:00.00"}, ReadingCase{1, "00:00:00.05"},
+                      ReadingCase{18, "00:00:00.98"},     // 98.87
+                      ReadingCase{19, "00:00:01.04"},     // 104.36
+                      ReadingCase{65536, "00:59:59.59"},  // 359959.9
+                      ReadingCase{786520, "11:59:59.99"}, ReadingCase{786521, "12:00:00.05"},
+                      ReadingCase{0x1800AF, "23:59:59.94"}),
+    [](const auto& test) { return "Count" + std::to_string(test.param.ticks); });
 
 // The PC starts at the first count DOS reads as the start time or later, never past the last
 // count of the day.
@@ -167,7 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{{23, 59, 59, 89}, 0x1800AF, "23:59:59.94"},
                       StartCase{{23, 59, 59, 94}, 0x1800AF, "23:59:59.94"},
                       StartCase{{23, 59, 59, 95}, 0x1800AF, "23:59:59.94"},
-                      StartCase{{23, 59, 59, 99}, 0x1800AF, "23:59:59.94"}));
+                      StartCase{{23, 59, 59, 99}, 0x1800AF, "23:59:59.94"}),
+    [](const auto& test) {
+      const DosTime& start = test.param.start;
+      char name[32];
+      std::snprintf(name, sizeof name, "From%02d%02d%02d%02d", start.hour, start.minute,
+                    start.second, start.hundredths);
+      return std::string(name);
+    });
 
 // DOS takes the midnight flag when it reads the clock and counts the day.
 TEST(DosTime, TakesTheMidnightFlagAndCountsTheDay) {

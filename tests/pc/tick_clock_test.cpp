@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "pc_rig.h"
 
 namespace quillex::pc::testing {
 namespace {
+
+// Test names: upper-case hex, at least two digits.
+std::string Hex(uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
 
 struct RateCase {
   uint32_t reloadBefore;  // the rate the machine was left at
@@ -66,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // At 1193 and faster: 50 samples, the largest kept. At 1193 the latch reads
                       // fall on 1192 and 1193 in turn, so only the largest sample gives 1193.
                       RateCase{1193, 50, 1193, 1193, 1193}, RateCase{1000, 50, 998, 1000, 0},
-                      RateCase{200, 50, 198, 200, 0}));
+                      RateCase{200, 50, 198, 200, 0}),
+    [](const auto& test) { return "Reload" + std::to_string(test.param.reloadBefore); });
 
 TEST(TimerHandler, VectorsReplacedAndTheOldHandlerNeverCalled) {
   PcRig rig;
@@ -133,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
     Counts, TimeOfDay,
     ::testing::Values(MidnightCase{0x1800AE, {0x1800AF, 0, 1, 2}, 1},         // wraps exactly once
                       MidnightCase{0x0000FFFF, {0x00010000, 0x00010001}, 0},  // low word carries
-                      MidnightCase{0x0017FFFF, {0x00180000}, 0}));
+                      MidnightCase{0x0017FFFF, {0x00180000}, 0}),
+    [](const auto& test) { return "From" + Hex(test.param.countBefore); });
 
 // Started in the last moments of the day, the show's handler still meets 1800B0h exactly once.
 TEST(TimeOfDay, StartedJustBeforeMidnightWrapsOnTheNextTick) {
@@ -177,7 +188,10 @@ TEST_P(DisketteMotor, TimesOutOnTheTickThatReachesZero) {
 INSTANTIATE_TEST_SUITE_P(Counts, DisketteMotor,
                          ::testing::Values(MotorCase{0, 0x0F, 255, 0x0F, false},
                                            MotorCase{1, 0xF3, 0, 0xF0, true},
-                                           MotorCase{2, 0x01, 1, 0x01, false}));
+                                           MotorCase{2, 0x01, 1, 0x01, false}),
+                         [](const auto& test) {
+                           return "Timeout" + std::to_string(test.param.timeout);
+                         });
 
 struct KeyCase {
   std::vector<uint8_t> bytes;
@@ -200,7 +214,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyLatchAfter,
                          ::testing::Values(KeyCase{{}, 0x00}, KeyCase{{0x01}, 0x01},  // Esc pressed
                                            KeyCase{{0x01, 0x81}, 0x81},        // and released
                                            KeyCase{{0x01, 0x01, 0x01}, 0x01},  // held: repeats
-                                           KeyCase{{0x01, 0x1E}, 0x1E}));      // another key
+                                           KeyCase{{0x01, 0x1E}, 0x1E}),       // another key
+                         [](const auto& test) {
+                           std::string name = "Bytes";
+                           for (const uint8_t byte : test.param.bytes) name += "_" + Hex(byte);
+                           return test.param.bytes.empty() ? std::string("NoBytes") : name;
+                         });
 
 TEST(KeyboardHandler, BytesQueuedTogetherAllReachTheLatchInOrder) {
   PcRig rig;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "pointer_fixture.h"
 
@@ -42,10 +43,10 @@ TEST_F(FramePresentation, FrameReachesTheScreenWithThePointerAndBackBufferStaysC
     PlaceAt(x, y);
     pointer.SetTarget(x, y);
     pointer.ShowPointer();
-    const Block frame = back;
+    const Block frame = back.Bytes();
     pointer.PresentFrame();
     EXPECT_EQ(Picture(Video()), Picture(WithPointer(frame, x, y))) << x << "," << y;
-    EXPECT_EQ(back, frame) << x << "," << y;
+    EXPECT_EQ(back.Bytes(), frame) << x << "," << y;
     EXPECT_EQ(pointer.Presenting.load(), 0);
     // The save-under record now holds the new frame: hiding shows it without the pointer.
     pointer.HidePointer();
@@ -68,15 +69,39 @@ TEST_F(FramePresentation, StepsOwedDuringAStripAreMadeGoodAfterIt) {
     pointer.ShowPointer();
     for (int tick = 0; tick < c.ticks; ++tick) TickDuringStrip();
     EXPECT_EQ(pointer.DeferredSteps.load(), c.ticks);
-    const Block frame = back;
+    const Block frame = back.Bytes();
     pointer.PresentFrame();
     EXPECT_EQ(pointer.PosX.load(), c.after.first);
     EXPECT_EQ(pointer.DeferredSteps.load(), 0);
     EXPECT_EQ(Picture(Video()), Picture(WithPointer(frame, c.after.first, c.after.second)));
-    EXPECT_EQ(back, frame);
+    EXPECT_EQ(back.Bytes(), frame);
     pointer.HidePointer();
     EXPECT_EQ(Picture(Video()), Picture(frame));
   }
+}
+
+// The step owed from a strip is made good in one interrupts-off section, and a tick that comes
+// meanwhile waits for its end.
+TEST_F(FramePresentation, TheOwedStepIsOneSectionAndATickHeldOffByItRunsRightAfter) {
+  struct Boundary {
+    bool start;
+    int16_t deferred, x;
+    bool operator==(const Boundary&) const = default;
+  };
+  PlaceAt(8, 8);
+  pointer.SetTarget(40, 8);
+  pointer.ShowPointer();
+  std::vector<Boundary> log;
+  platform.onBoundary = [&](bool start) {
+    log.push_back({start, pointer.DeferredSteps.load(), pointer.PosX.load()});
+  };
+  TickDuringStrip();
+  platform.pendingTicks = 1;
+  const Block frame = back.Bytes();
+  pointer.PresentFrame();
+  EXPECT_EQ(log, (std::vector<Boundary>{{true, 1, 8}, {false, 0, 11}}));
+  EXPECT_EQ(pointer.PosX.load(), 14);
+  EXPECT_EQ(Picture(Video()), Picture(WithPointer(frame, 14, 8)));
 }
 
 TEST_F(FramePresentation, ATickHeldOffByShowPointerRunsRightAfterIt) {
@@ -109,7 +134,7 @@ TEST_F(FramePresentation, AfterShutDownTheScreenHoldsTheLastFrameExactly) {
     platform.pendingTicks = ticks(rng);  // held off by the section that makes good owed steps
     pointer.PresentFrame();
     platform.pendingTicks = 0;
-    ASSERT_EQ(back, frame) << pass;
+    ASSERT_EQ(back.Bytes(), frame) << pass;
     ASSERT_EQ(Picture(Video()),
               Picture(WithPointer(frame, pointer.PosX.load(), pointer.PosY.load())))
         << pass;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "carried/carried.h"
@@ -45,6 +46,9 @@ inline Block Picture(const uint8_t* block) {
 inline Block Picture(const Block& block) {
   return Picture(block.data());
 }
+inline Block Picture(const GuardedBlock& block) {
+  return Picture(block.data());
+}
 
 // Ticks that fall inside an interrupts-off section wait for its end, as a held-off interrupt
 // does; they run as a handler would, with interrupts off.
@@ -53,8 +57,16 @@ class TickingPlatform : public FakePlatform {
   Pointer* pointer = nullptr;
   int pendingTicks = 0;
   bool interruptsOffInEveryTick = true;
+  // Called at the start (true) and the end (false) of every interrupts-off section of the main
+  // program: the only places where a held-off tick can come in.
+  std::function<void(bool start)> onBoundary;
 
+  void DisableInterrupts() override {
+    if (interruptsEnabled && onBoundary) onBoundary(true);
+    FakePlatform::DisableInterrupts();
+  }
   void EnableInterrupts() override {
+    if (!interruptsEnabled && onBoundary) onBoundary(false);
     FakePlatform::EnableInterrupts();
     while (pendingTicks > 0) {
       --pendingTicks;
@@ -91,8 +103,12 @@ class PointerTest : public ::testing::Test {
     pointer.Presenting.fetch_sub(1);
   }
 
+  void TearDown() override {
+    ExpectGuardsIntact({&background, &scratch, &fire, &back, &platform.video});
+  }
+
   TickingPlatform platform;
-  Block background = Pattern(1), scratch = Pattern(2), fire = Pattern(3), back = Pattern(4);
+  GuardedBlock background{Pattern(1)}, scratch{Pattern(2)}, fire{Pattern(3)}, back{Pattern(4)};
   Screens screens;
   Pointer pointer{platform, screens};
 };

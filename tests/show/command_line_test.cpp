@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -184,6 +185,32 @@ TEST(WholeShow, WindowsOpenOnTimeAndCloseOnlyUnderThePointer) {
   EXPECT_GE(closings, 4) << "the pointer reaches at least the early close boxes";
 }
 
+// A test's name from its command line: "--cpu 286 --display ega" is Cpu286_DisplayEga.
+std::string ArgsName(const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+  std::string name;
+  for (const std::string& arg : info.param) {
+    if (arg == "--headless") continue;
+    const bool option = arg.rfind("--", 0) == 0;
+    if (option && !name.empty()) name += '_';
+    bool wordStart = true;
+    for (const char c : option ? arg.substr(2) : arg) {
+      if (c == ',') name += '_';
+      if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+        wordStart = true;
+        continue;
+      }
+      name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+      wordStart = false;
+    }
+  }
+  return name;
+}
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return ArgsName({info.param.args, info.index});
+}
+
 struct InputCase {
   std::vector<std::string> args;
   int lastFrameTick;  // 0: the show runs exactly as without the input
@@ -226,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{{"--mouse", "--input", "500:rdown"}, 499},
         InputCase{{"--mouse", "--input", "500:rdown,500:rup"}, 0},
         // Without a driver the button is never asked.
-        InputCase{{"--input", "500:rdown"}, 0}, InputCase{{"--mouse"}, 0}));
+        InputCase{{"--input", "500:rdown"}, 0}, InputCase{{"--mouse"}, 0}),
+    CaseName<InputCase>);
 
 struct RefusalCase {
   std::vector<std::string> args;
@@ -263,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--headless", "--bogus"}, 2, "", "--bogus"},
         RefusalCase{{"--headless", "--time", "25:00:00.00"}, 2, "", "--time"},
         RefusalCase{{"--headless", "--input", "400:key=zz"}, 2, "", "--input"},
-        RefusalCase{{"--headless", "--trace", "/proc/nope/t.jsonl"}, 1, "", "/proc/nope"}));
+        RefusalCase{{"--headless", "--trace", "/proc/nope/t.jsonl"}, 1, "", "/proc/nope"}),
+    CaseName<RefusalCase>);
 
 TEST(FailedCheck, TraceShowsNothingButAnExitWithTheMachineAsFound) {
   const RunResult run = RunWithTrace({"--cpu", "286"});

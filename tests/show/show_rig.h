@@ -1,6 +1,7 @@
 // The whole show on a small PC with the virtual clock, for tests that drive it step by step.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,9 @@ class CountingPc : public pc::SmallPc {
   int buttonReads = 0;
   int vectorSets = 0;
   std::optional<uint16_t> resetAnswer;  // a driver that answers differently
+  // Called at the start (true) and the end (false) of every interrupts-off section the show
+  // opens: in this rig the only places, besides idling, where a tick can come in.
+  std::function<void(bool start)> onBoundary;
 
   uint16_t MouseReset() override {
     ++mouseResets;
@@ -27,6 +31,14 @@ class CountingPc : public pc::SmallPc {
   uint16_t MouseButtons() override {
     ++buttonReads;
     return SmallPc::MouseButtons();
+  }
+  void DisableInterrupts() override {
+    if (InterruptsEnabled() && onBoundary) onBoundary(true);
+    SmallPc::DisableInterrupts();
+  }
+  void EnableInterrupts() override {
+    if (!InterruptsEnabled() && onBoundary) onBoundary(false);
+    SmallPc::EnableInterrupts();
   }
   void DosSetVector(uint8_t number, InterruptVector vector) override {
     ++vectorSets;

@@ -2,11 +2,17 @@
 // sequence with its title card, the quit test and the collapse.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "carried/carried.h"
+#include "gfx/scaling.h"
+#include "gfx/sprite.h"
 #include "imaging/colour_tables.h"
 #include "show_rig.h"
 
@@ -46,13 +52,21 @@ TEST_P(FailedCheck, PrintsItsMessageAndChangesNothing) {
   EXPECT_EQ(rig.pc.mouseResets, 0);
 }
 
+std::string CheckName(const CheckCase& c) {
+  const std::string processor = c.processor == pc::Processor::I8086    ? "Cpu8086"
+                                : c.processor == pc::Processor::I80286 ? "Cpu286"
+                                                                       : "Cpu386";
+  return processor + (c.display == pc::Display::Ega ? "Ega" : "Vga");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Machines, FailedCheck,
     ::testing::Values(CheckCase{pc::Processor::I8086, pc::Display::Vga, Need386},
                       CheckCase{pc::Processor::I80286, pc::Display::Vga, Need386},
                       CheckCase{pc::Processor::I80386, pc::Display::Ega, NeedVga},
                       // The processor is checked first: one message only.
-                      CheckCase{pc::Processor::I80286, pc::Display::Ega, Need386}));
+                      CheckCase{pc::Processor::I80286, pc::Display::Ega, Need386}),
+    [](const auto& test) { return CheckName(test.param); });
 
 struct MouseCase {
   bool driver;
@@ -79,7 +93,12 @@ INSTANTIATE_TEST_SUITE_P(Drivers, MouseDetection,
                          ::testing::Values(MouseCase{false, std::nullopt, 0, 0x00},
                                            MouseCase{true, std::nullopt, 1, 0xFF},
                                            // a vector that is there but no driver behind it
-                                           MouseCase{true, uint16_t{0x0000}, 1, 0x00}));
+                                           MouseCase{true, uint16_t{0x0000}, 1, 0x00}),
+                         [](const auto& test) {
+                           if (!test.param.driver) return std::string("NoVector");
+                           return std::string(test.param.resetAnswer ? "VectorWithoutDriver"
+                                                                     : "Driver");
+                         });
 
 struct QuitCase {
   uint8_t keyLatch;
@@ -104,16 +123,22 @@ TEST_P(QuitTest, EscPressedOrRightButtonHeld) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, QuitTest,
-                         ::testing::Values(QuitCase{0x01, 0x00, 0, true},   // Esc held
-                                           QuitCase{0x81, 0x00, 0, false},  // Esc released
-                                           QuitCase{0x1E, 0x00, 0, false},  // another key after Esc
-                                           QuitCase{0x00, 0x00, 2,
-                                                    false},  // right button, but no driver
-                                           QuitCase{0x00, 0xFF, 2, true},    // right button
-                                           QuitCase{0x00, 0xFF, 1, false},   // left button
-                                           QuitCase{0x81, 0xFF, 3, true},    // both buttons
-                                           QuitCase{0x01, 0xFF, 0, true}));  // Esc with a mouse
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, QuitTest,
+    ::testing::Values(QuitCase{0x01, 0x00, 0, true},   // Esc held
+                      QuitCase{0x81, 0x00, 0, false},  // Esc released
+                      QuitCase{0x1E, 0x00, 0, false},  // another key after Esc
+                      QuitCase{0x00, 0x00, 2, false},  // right button, but no driver
+                      QuitCase{0x00, 0xFF, 2, true},   // right button
+                      QuitCase{0x00, 0xFF, 1, false},  // left button
+                      QuitCase{0x81, 0xFF, 3, true},   // both buttons
+                      QuitCase{0x01, 0xFF, 0, true}),  // Esc with a mouse
+    [](const auto& test) {
+      char name[40];
+      std::snprintf(name, sizeof name, "Key%02X_%sButtons%d", test.param.keyLatch,
+                    test.param.mousePresent != 0 ? "Mouse" : "NoMouse", test.param.buttons);
+      return std::string(name);
+    });
 
 TEST(TakeBuffers, FireBufferReadyDrawTargetScratchBlocksOnParagraphs) {
   ShowRig rig;
@@ -143,14 +168,32 @@ class Opening : public ::testing::Test {
     rig_.show->clock.SetPointerStep(
         [](void* self) {
           auto& t = *static_cast<Opening*>(self);
+          if (t.hooks_.empty() && t.firstTickJumpsTo_) {
+            t.rig_.show->clock.Ticks = *t.firstTickJumpsTo_;
+          }
           t.hooks_.push_back(t.rig_.show->palette.Hook());
+          if (t.hooks_.size() > 5000) {
+            std::fprintf(stderr, "the title card never ended\n");
+            std::abort();
+          }
           Pointer::StepEntry(&t.rig_.show->pointer);
         },
         this);
   }
 
+  // The hooks the ticks ran, as runs of the same hook.
+  std::vector<std::pair<PaletteHook, int>> HookRuns() const {
+    std::vector<std::pair<PaletteHook, int>> runs;
+    for (PaletteHook hook : hooks_) {
+      if (runs.empty() || runs.back().first != hook) runs.emplace_back(hook, 0);
+      ++runs.back().second;
+    }
+    return runs;
+  }
+
   ShowRig rig_;
   std::vector<PaletteHook> hooks_;
+  std::optional<uint16_t> firstTickJumpsTo_;
 };
 
 TEST_F(Opening, EndsWithTheDesktopOnScreenAndTheCarriedPalette) {
@@ -172,11 +215,7 @@ TEST_F(Opening, TitleHeldAtLeast36TicksBetweenTwoFades) {
   ASSERT_TRUE(rig_.show->StartUp());
   // The hooks the ticks ran, as runs: the title's fade-in flickers WorkPalette, the held title
   // flickers TitlePalette, the fade-out WorkPalette again, the desktop nothing.
-  std::vector<std::pair<PaletteHook, int>> runs;
-  for (PaletteHook hook : hooks_) {
-    if (runs.empty() || runs.back().first != hook) runs.emplace_back(hook, 0);
-    ++runs.back().second;
-  }
+  const std::vector<std::pair<PaletteHook, int>> runs = HookRuns();
   ASSERT_EQ(runs.size(), 4u);
   EXPECT_EQ(runs[0].first, PaletteHook::FlickerWorkPalette);
   EXPECT_EQ(runs[1].first, PaletteHook::FlickerTitlePalette);
@@ -188,6 +227,61 @@ TEST_F(Opening, TitleHeldAtLeast36TicksBetweenTwoFades) {
     EXPECT_GE(runs[static_cast<size_t>(i)].second, 15) << "run " << i;
     EXPECT_LE(runs[static_cast<size_t>(i)].second, 18) << "run " << i;
   }
+}
+
+// The title's minimum is a 16-bit difference: held from a tick count near the top, it still
+// ends 36 ticks later, after the count has wrapped to 0.
+TEST_F(Opening, TitleMinimumAcrossTheTickCountsWrap) {
+  firstTickJumpsTo_ = 65500;
+  ASSERT_TRUE(rig_.show->StartUp());
+  const std::vector<std::pair<PaletteHook, int>> runs = HookRuns();
+  ASSERT_EQ(runs.size(), 4u);
+  ASSERT_EQ(runs[1].first, PaletteHook::FlickerTitlePalette);
+  EXPECT_GE(runs[1].second, 36);
+  EXPECT_LE(runs[1].second, 37);
+  EXPECT_GT(rig_.show->LastTick, 65500);
+  EXPECT_LT(rig_.show->clock.Ticks.load(), 100);
+}
+
+// The hook changes together with the palette copies it reads and writes: each change lies
+// inside one interrupts-off section, where no tick can see half of it. Between sections only the
+// single stores that switch the fade's flicker on and off are allowed.
+TEST_F(Opening, HookAndPaletteCopiesChangeInsideOneSection) {
+  struct Boundary {
+    bool start;
+    PaletteHook hook;
+    bool workIsTitle, titleIsCarried;
+  };
+  std::vector<Boundary> log;
+  Show& show = *rig_.show;
+  rig_.pc.onBoundary = [&](bool start) {
+    const PaletteControl& p = show.palette;
+    log.push_back({start, p.Hook(), std::memcmp(p.WorkPalette, p.TitlePalette, 768) == 0,
+                   std::memcmp(p.TitlePalette, carried::WorkPalette, 768) == 0});
+  };
+  ASSERT_TRUE(show.StartUp());
+  rig_.pc.onBoundary = nullptr;
+
+  bool toTitle = false, toWork = false;
+  for (size_t i = 0; i + 1 < log.size(); ++i) {
+    const Boundary& a = log[i];
+    const Boundary& b = log[i + 1];
+    if (a.start) {
+      ASSERT_FALSE(b.start) << "sections do not nest at " << i;
+      toTitle = toTitle || (a.hook == PaletteHook::FlickerWorkPalette &&
+                            b.hook == PaletteHook::FlickerTitlePalette && b.workIsTitle);
+      toWork = toWork || (a.hook == PaletteHook::FlickerTitlePalette &&
+                          b.hook == PaletteHook::FlickerWorkPalette && b.titleIsCarried);
+    } else if (a.hook != b.hook) {
+      const bool fadeFlicker =
+          (a.hook == PaletteHook::Null) != (b.hook == PaletteHook::Null) &&
+          (a.hook == PaletteHook::FlickerWorkPalette || b.hook == PaletteHook::FlickerWorkPalette);
+      EXPECT_TRUE(fadeFlicker) << "the hook changed with interrupts on, between boundaries " << i
+                               << " and " << i + 1;
+    }
+  }
+  EXPECT_TRUE(toTitle) << "title hook and WorkPalette := TitlePalette in one section";
+  EXPECT_TRUE(toWork) << "work hook and TitlePalette := WorkPalette in one section";
 }
 
 TEST_F(Opening, ColourTablesComeFromTheCarriedPalette) {
@@ -258,6 +352,32 @@ TEST_F(TitleCard, StaticStartsAtItsDrawnValueAndStaysInTheFireColours) {
     }
   }
   EXPECT_EQ(show.screens.DrawTarget.load(), show.screens.Scratch) << "DrawTarget put back";
+}
+
+// Drawn through the zero tables, each picture's opaque pixels sit exactly at its top-left plus
+// their place in the scaled copy: the large at (85, 24), the small at (136, 140).
+TEST_F(TitleCard, PicturesStandAtTheirPlaces) {
+  struct Case {
+    uint16_t width, height;
+    int left, top;
+  };
+  const uint8_t* video = rig_.pc.vga.memory.data();
+  for (const Case& c : {Case{150, 105, 85, 24}, Case{30, 20, 136, 140}}) {
+    std::vector<uint8_t> scaled(4 + c.width * c.height);
+    Scaler scaler;
+    ScaleSprite(scaler, carried::Picture, scaled.data(), c.width, c.height);
+    int opaque = 0, misplaced = 0;
+    for (int i = 0; i < c.height; ++i) {
+      for (int j = 0; j < c.width; ++j) {
+        const uint8_t p = SpritePixels(scaled.data())[i * c.width + j];
+        if (p == Transparent) continue;
+        ++opaque;
+        misplaced += video[(c.left + j) + 320 * (c.top + i)] != p;
+      }
+    }
+    EXPECT_GT(opaque, c.width * c.height / 3) << c.width;
+    EXPECT_EQ(misplaced, 0) << c.width << " x " << c.height;
+  }
 }
 
 TEST_F(TitleCard, FadedInWithTheFireColoursAsGreys) {

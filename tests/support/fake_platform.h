@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "machine/platform.h"
+#include "support/guarded_block.h"
 
 namespace quillex::testing {
 
 class FakePlatform : public Platform {
  public:
-  std::array<uint8_t, 65536> video{};
+  GuardedBlock video{0};
   std::array<uint8_t, 256> biosData{};
   std::array<uint8_t, 768> dac{};
   InterruptVector vectors[256] = {};

@@ -5,6 +5,7 @@
 
 #include "gfx/screens.h"
 #include "gfx/sprite.h"
+#include "support/guarded_block.h"
 
 namespace quillex::testing {
 
@@ -12,6 +13,16 @@ namespace quillex::testing {
 inline void WireScreens(Screens& screens, std::vector<uint8_t>& background,
                         std::vector<uint8_t>& scratch, std::vector<uint8_t>& fire,
                         std::vector<uint8_t>& back, uint8_t* videoMemory) {
+  screens.Background = background.data();
+  screens.Scratch = scratch.data();
+  screens.FireBuffer = fire.data();
+  screens.BackBuffer = back.data();
+  screens.VideoMemory = videoMemory;
+  screens.DrawTarget.store(screens.Scratch);
+}
+
+inline void WireScreens(Screens& screens, GuardedBlock& background, GuardedBlock& scratch,
+                        GuardedBlock& fire, GuardedBlock& back, uint8_t* videoMemory) {
   screens.Background = background.data();
   screens.Scratch = scratch.data();
   screens.FireBuffer = fire.data();

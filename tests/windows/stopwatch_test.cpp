@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "carried/carried.h"
 #include "windows_fixture.h"
 
 namespace quillex::testing {
@@ -46,7 +47,7 @@ TEST_F(StopwatchTest, OpensAsClockWithoutExtras) {
 TEST_F(StopwatchTest, GlyphsStandInTheirColumns) {
   clock.Open(200, 30, 116, 36);
   ticks = 75;
-  std::vector<uint8_t> frameOnly(65536, 0);
+  GuardedBlock frameOnly(0);
   screens.BackBuffer = frameOnly.data();
   {
     DrawTargetSwitch toBack(screens, screens.BackBuffer);
@@ -71,6 +72,40 @@ TEST_F(StopwatchTest, GlyphsStandInTheirColumns) {
     }
   }
   for (int k = 0; k < 8; ++k) EXPECT_GT(changed[k], 0) << "glyph at column " << columns[k];
+}
+
+// At 02:34.56 every box shows a different glyph. The readout is drawn from the right, so a
+// glyph's transparent pixels show the frame or the separator drawn before it.
+TEST_F(StopwatchTest, EachBoxHoldsItsGlyph) {
+  clock.Open(200, 30, 116, 36);
+  ticks = 75 + 2813;  // 2,813 ticks are 15,456 hundredths
+  GuardedBlock expected(0);
+  {
+    DrawTargetSwitch toFrame(screens, expected.data());
+    DrawWindowFrame(screens, 200, 30, 116, 36, *clock.Title);
+  }
+  const int columns[] = {207, 222, 237, 244, 259, 274, 281, 296};
+  const int glyphs[] = {0, 2, 10, 3, 4, 11, 5, 6};  // 10 the colon, 11 the point
+  for (int k = 7; k >= 0; --k) {
+    const uint8_t* glyph = carried::DigitGlyphs + glyphs[k] * 12 * 14;
+    for (int row = 0; row < 14; ++row) {
+      for (int column = 0; column < 12; ++column) {
+        const uint8_t pixel = glyph[row * 12 + column];
+        if (pixel != 255) At(expected, columns[k] + column, 45 + row) = pixel;
+      }
+    }
+  }
+  clock.Draw();
+  for (int k = 0; k < 8; ++k) {
+    int mismatches = 0;
+    for (int y = 45; y < 45 + 14; ++y) {
+      for (int x = columns[k]; x < columns[k] + 12; ++x) {
+        mismatches += At(back, x, y) != At(expected, x, y);
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << "box " << k << " should hold glyph " << glyphs[k];
+  }
+  EXPECT_EQ(back.Bytes(), expected.Bytes());
 }
 
 TEST_F(StopwatchTest, ClosedClockDrawsNothing) {

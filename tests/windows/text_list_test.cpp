@@ -1,11 +1,16 @@
 #include "windows/text_list.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
 #include "windows_fixture.h"
 
 namespace quillex::testing {
 namespace {
 
-const char* const Lines[] = {"first", "", "third"};
+// A fourth line lies past LastIndex: it is never drawn.
+const char* const Lines[] = {"first", "", "third", "never"};
 
 class TextListTest : public WindowsTest {
  protected:
@@ -75,6 +80,36 @@ TEST_F(TextListTest, OpenTwiceKeepsTheCount) {
   EXPECT_EQ(list.Shown, 1);
   EXPECT_EQ(list.LastIndex, 2);
   EXPECT_EQ(list.X, 158);
+}
+
+// Line i is centred on row Y + 20 + 8i (rows 3 above to 2 below); the empty line keeps its
+// slot, and nothing is drawn past the last line.
+TEST_F(TextListTest, LinesStandEightRowsApartFromRowTwentyOfTheWindow) {
+  constexpr uint8_t WhiteInk = 100 + 63;  // the fixture's index for grey level 63
+  OpenList();
+  for (int k = 0; k < 5; ++k) {
+    ticks = static_cast<uint16_t>(ticks + 21);
+    list.Draw();
+  }
+  std::set<int> inkRows;
+  int left = 320, right = -1;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (At(back, x, y) != WhiteInk) continue;
+      inkRows.insert(y);
+      if (y <= 109 + 22) left = std::min(left, x), right = std::max(right, x);
+    }
+  }
+  std::set<int> slots;  // the rows each drawn line may use
+  for (const int i : {0, 2}) {
+    for (int y = 109 + 20 + 8 * i - 3; y <= 109 + 20 + 8 * i + 2; ++y) slots.insert(y);
+  }
+  EXPECT_TRUE(std::includes(slots.begin(), slots.end(), inkRows.begin(), inkRows.end()));
+  // Both lines have letters that reach the glyphs' top row.
+  EXPECT_EQ(*inkRows.begin(), 109 + 20 - 3);
+  EXPECT_EQ(*inkRows.lower_bound(109 + 28), 109 + 36 - 3);
+  // Centred on X + Width div 2 - 2 = 235, to within the rounding of an odd width.
+  EXPECT_LE(std::abs((left + right) - 2 * 235), 2) << left << ".." << right;
 }
 
 TEST_F(TextListTest, ClosedListDrawsNothing) {

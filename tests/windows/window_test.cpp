@@ -1,6 +1,7 @@
 #include "windows/window.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "carried/carried.h"
@@ -181,6 +182,24 @@ TEST_F(WindowTest, UnlinkingTheHeadAndTheBottom) {
   EXPECT_EQ(middle.Prev, &c);
 }
 
+// Reopened on top, the window must not keep the link to the window that was above it.
+TEST_F(WindowTest, AWindowOpenedAgainHeadsAWellFormedList) {
+  std::vector<std::string> log;
+  RecordingWindow a(desktop, "A", log), b(desktop, "B", log);
+  OpenPlain(a, 10, 10);
+  OpenPlain(b, 100, 10);
+  PointAt(13, 13);
+  a.Done();
+  OpenPlain(a, 10, 10);
+  EXPECT_EQ(desktop.Head, &a);
+  ASSERT_EQ(a.Prev, nullptr);  // else drawing would never end
+  EXPECT_EQ(a.Next, &b);
+  EXPECT_EQ(b.Prev, &a);
+  EXPECT_EQ(b.Next, nullptr);
+  DrawAllWindows(desktop);
+  EXPECT_EQ(log, (std::vector<std::string>{"B", "A"}));
+}
+
 TEST_F(WindowTest, ClosingRestoresTheDesktopAndColdensTheFire) {
   Window w(desktop);
   w.Open(40, 50, 100, 70, &Title(), nullptr, PlainFilter, nullptr, nullptr, true);
@@ -246,6 +265,87 @@ TEST_F(WindowTest, PictureGoesThroughTheFilterIntoTheFrame) {
   EXPECT_EQ(At(back, 70, 74), 150);  // centred on (70, 74)
   EXPECT_EQ(At(back, 44, 62), 226);  // interior corner, through the filter
   EXPECT_EQ(screens.DrawTarget.load(), screens.Scratch);
+}
+
+struct FilterCall {
+  int16_t x, y, width, height;
+  const uint8_t* source = nullptr;
+  uint8_t* destination = nullptr;
+  bool operator==(const FilterCall&) const = default;
+};
+std::vector<FilterCall> filterCalls;
+void RecordingFilter(const ColourTables&, int16_t x, int16_t y, int16_t width, int16_t height,
+                     const uint8_t* source, uint8_t* destination) {
+  filterCalls.push_back({x, y, width, height, source, destination});
+}
+
+// The interior inside the frame and below the title bar: 4 in from the sides, 12 down from the
+// top and 4 up from the bottom, from Scratch to BackBuffer; the show's five picture windows.
+TEST_F(WindowTest, TheFilterRunsOverTheInterior) {
+  struct Case {
+    int16_t x, y, width, height;
+    FilterCall expected;
+  };
+  std::vector<uint8_t> picture(4 + 8 * 6, 150);
+  SetSpriteSize(picture.data(), 8, 6);
+  for (const Case& c :
+       {Case{40, 15, 240, 175, {44, 27, 232, 159}}, Case{48, 30, 110, 70, {52, 42, 102, 54}},
+        Case{160, 100, 110, 70, {164, 112, 102, 54}}, Case{176, 114, 110, 70, {180, 126, 102, 54}},
+        Case{192, 128, 110, 70, {196, 140, 102, 54}}}) {
+    desktop.Head = nullptr;
+    Window w(desktop);
+    w.Open(c.x, c.y, c.width, c.height, &Title(), picture.data(), RecordingFilter, nullptr, nullptr,
+           false);
+    filterCalls.clear();
+    w.Draw();
+    FilterCall expected = c.expected;
+    expected.source = scratch.data();
+    expected.destination = back.data();
+    EXPECT_EQ(filterCalls, std::vector<FilterCall>{expected}) << c.x << "," << c.y;
+  }
+}
+
+// Which filter ran, told by its output where the overlay's opening shows the interior: the
+// one chosen at an age shows from the next frame.
+TEST_F(WindowTest, TheResultFilterChangesOneFrameLate) {
+  for (int i = 0; i < 256; ++i) tables.IndexToGrey[i] = static_cast<uint8_t>(255 - i);
+  for (int k = 0; k < 155; ++k) tables.EdgeRamp[k] = static_cast<uint8_t>(k);
+  std::vector<uint8_t> cube(32768);
+  for (size_t c = 0; c < cube.size(); ++c) cube[c] = static_cast<uint8_t>((c * 2654435761u) >> 24);
+  tables.ColourCube = cube.data();
+  std::vector<uint8_t> picture(4 + 60 * 40);
+  SetSpriteSize(picture.data(), 60, 40);
+  for (size_t i = 4; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 37 % 200);
+
+  const std::pair<const char*, ContentFilter> filters[] = {
+      {"plain", PlainFilter}, {"blur", BlurFilter}, {"grey", GreyFilter}, {"edge", EdgeFilter}};
+  auto whichRan = [&]() {
+    std::string ran;
+    for (const auto& [name, filter] : filters) {
+      GuardedBlock output(back.Bytes());
+      filter(tables, 52, 42, 102, 54, scratch.data(), output.data());
+      bool same = true;
+      for (int y = 30 + 11 + 11; y <= 30 + 11 + 44 && same; ++y) {
+        for (int x = 48 + 3 + 13; x <= 48 + 3 + 90 && same; ++x) {
+          same = output.at(x, y) == back.at(x, y);
+        }
+      }
+      if (same) ran += (ran.empty() ? "" : "+") + std::string(name);
+    }
+    return ran;
+  };
+  ticks = 100;
+  Window w(desktop);
+  w.Open(48, 30, 110, 70, &Title(), picture.data(), PlainFilter, nullptr, carried::ResultOverlay,
+         false);
+  const std::pair<uint16_t, const char*> frames[] = {{79, "plain"}, {80, "plain"}, {81, "blur"},
+                                                     {160, "blur"}, {161, "blur"}, {162, "grey"},
+                                                     {240, "grey"}, {241, "grey"}, {242, "edge"}};
+  for (const auto& [age, ran] : frames) {
+    ticks = static_cast<uint16_t>(100 + age);
+    w.Draw();
+    EXPECT_EQ(whichRan(), ran) << "age " << age;
+  }
 }
 
 struct AgeCase {

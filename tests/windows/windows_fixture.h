@@ -29,12 +29,16 @@ class WindowsTest : public ::testing::Test {
     pointer.PosY = -100;
   }
 
-  uint8_t& At(std::vector<uint8_t>& buffer, int x, int y) { return buffer[PixelOffset(x, y)]; }
+  void TearDown() override {
+    ExpectGuardsIntact({&background, &scratch, &fire, &back, &platform.video});
+  }
 
-  std::vector<uint8_t> background = std::vector<uint8_t>(65536, 1);
-  std::vector<uint8_t> scratch = std::vector<uint8_t>(65536, 0);
-  std::vector<uint8_t> fire = std::vector<uint8_t>(65536, 204);
-  std::vector<uint8_t> back = std::vector<uint8_t>(65536, 0);
+  uint8_t& At(GuardedBlock& buffer, int x, int y) { return buffer[PixelOffset(x, y)]; }
+
+  GuardedBlock background{1};
+  GuardedBlock scratch{0};
+  GuardedBlock fire{204};
+  GuardedBlock back{0};
   FakePlatform platform;
   Screens screens;
   ColourTables tables;

@@ -10,12 +10,14 @@
 
 namespace quillex::assetc {
 
-// The whole message is one line: "assets/NAME: rule broken: WHAT".
+// The whole message is one line: "assets/NAME: rule broken: WHAT", or "assets/NAME: missing".
 struct RuleBroken : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 [[noreturn]] void Refuse(const std::string& asset, const std::string& rule);
+// Refuses an asset that is not there at all.
+void RequirePresent(const std::string& dir, const std::string& asset);
 
 struct SpriteData {
   int Width = 0;
@@ -47,11 +49,10 @@ struct AssetSet {
   std::vector<int8_t> Sine;
   std::vector<uint8_t> EdgeLevels;
   std::vector<uint8_t> DigitGlyphs;
-  std::vector<std::string> StandIns;  // assets that were missing and replaced
 };
 
 // Each loader reads one asset from dir and refuses it when it breaks its rule.
-tools::Palette6 LoadPalette(const std::string& dir, std::vector<std::string>& standIns);
+tools::Palette6 LoadPalette(const std::string& dir);
 void LoadSprites(const std::string& dir, AssetSet& assets);
 std::vector<uint8_t> LoadTile(const std::string& dir, const tools::Palette6& palette);
 FontData LoadFont(const std::string& dir);

@@ -61,9 +61,6 @@ void EmitLines(std::ostringstream& out, const char* name, const std::vector<std:
 std::string EmitCarriedSource(const AssetSet& assets) {
   std::ostringstream out;
   out << "// Made by quillex-assetc from assets/. Edit the assets, not this file.\n";
-  for (const std::string& name : assets.StandIns) {
-    out << "// STAND-IN: assets/" << name << " is missing; placeholder data is used.\n";
-  }
   out << "#include \"carried/carried.h\"\n\nnamespace quillex::carried {\n\n";
   EmitArray(out, "uint8_t", "WorkPalette", "768",
             std::vector<uint8_t>(assets.Palette.begin(), assets.Palette.end()));

@@ -144,6 +144,7 @@ int FontData::TextWidth(const std::string& text) const {
 FontData LoadFont(const std::string& dir) {
   std::string text;
   try {
+    RequirePresent(dir, Name);
     text = tools::ReadTextFile(dir + "/" + Name);
   } catch (const tools::AssetError& error) {
     Refuse(Name, error.what());

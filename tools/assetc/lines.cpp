@@ -43,6 +43,7 @@ void CheckFits(const FontData& font, const std::string& line, int room, const st
 TextLines LoadLines(const std::string& dir, const FontData& font) {
   std::string text;
   try {
+    RequirePresent(dir, Name);
     text = tools::ReadTextFile(dir + "/" + Name);
   } catch (const tools::AssetError& error) {
     Refuse(Name, error.what());

@@ -15,11 +15,17 @@ void Refuse(const std::string& asset, const std::string& rule) {
   throw RuleBroken("assets/" + asset + ": rule broken: " + rule);
 }
 
+void RequirePresent(const std::string& dir, const std::string& asset) {
+  if (!std::filesystem::is_regular_file(dir + "/" + asset)) {
+    throw RuleBroken("assets/" + asset + ": missing");
+  }
+}
+
 namespace {
 
 AssetSet LoadAll(const std::string& dir) {
   AssetSet assets;
-  assets.Palette = LoadPalette(dir, assets.StandIns);
+  assets.Palette = LoadPalette(dir);
   LoadSprites(dir, assets);
   assets.Tile = LoadTile(dir, assets.Palette);
   assets.Font = LoadFont(dir);
@@ -39,8 +45,7 @@ void WriteIfChanged(const std::string& path, const std::string& text) {
 }
 
 void SyncPalette(const std::string& dir) {
-  std::vector<std::string> standIns;
-  const tools::Palette6 palette = LoadPalette(dir, standIns);
+  const tools::Palette6 palette = LoadPalette(dir);
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".png") continue;
     const tools::IndexedImage image = tools::ReadIndexedPng(entry.path().string());
@@ -66,9 +71,6 @@ int main(int argc, char** argv) {
       return 2;
     }
     const assetc::AssetSet assets = assetc::LoadAll(argv[1]);
-    for (const std::string& name : assets.StandIns) {
-      std::printf("quillex-assetc: assets/%s is missing; using a stand-in\n", name.c_str());
-    }
     assetc::WriteIfChanged(argv[2], assetc::EmitCarriedSource(assets));
     return 0;
   } catch (const assetc::RuleBroken& error) {

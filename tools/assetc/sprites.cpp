@@ -1,7 +1,6 @@
 // Pictures and sprites: indexed PNG files whose pixel values are palette indices.
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -11,10 +10,6 @@ namespace quillex::assetc {
 namespace {
 
 constexpr uint8_t Transparent = 255;
-
-bool Exists(const std::string& dir, const std::string& name) {
-  return std::filesystem::exists(dir + "/" + name);
-}
 
 std::string At(int x, int y) {
   char text[32];
@@ -36,24 +31,8 @@ void CheckColours(const std::string& name, const SpriteData& sprite, const std::
   }
 }
 
-SpriteData StandIn(int width, int height, const std::function<uint8_t(int x, int y)>& pixel) {
-  SpriteData sprite{width, height, {}};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) sprite.Pixels.push_back(pixel(x, y));
-  }
-  return sprite;
-}
-
-SpriteData LoadPicture(const std::string& dir, const tools::Palette6& palette,
-                       std::vector<std::string>& standIns) {
+SpriteData LoadPicture(const std::string& dir, const tools::Palette6& palette) {
   const std::string name = "picture.png";
-  if (!Exists(dir, name)) {
-    standIns.push_back(name);
-    return StandIn(229, 161, [](int x, int y) {
-      const int r = (x - 114) * (x - 114) + (y - 80) * (y - 80) * 2;
-      return r > 78 * 78 ? Transparent : static_cast<uint8_t>(2 + (x + y) * 201 / 388);
-    });
-  }
   SpriteData picture = LoadIndexedAsset(dir, name, 229, 161, palette);
   CheckColours(name, picture, "2..203 and 255 (transparent)",
                [](int, int, uint8_t c) { return (c >= 2 && c <= 203) || c == Transparent; });
@@ -75,15 +54,8 @@ bool FlagColourFits(int y, uint8_t c) {
   return c == 238 || c == 237;
 }
 
-SpriteData LoadFlag(const std::string& dir, const tools::Palette6& palette,
-                    std::vector<std::string>& standIns) {
+SpriteData LoadFlag(const std::string& dir, const tools::Palette6& palette) {
   const std::string name = "flag.png";
-  if (!Exists(dir, name)) {
-    standIns.push_back(name);
-    return StandIn(52, 28, [](int, int y) -> uint8_t {
-      return y <= 8 ? 235 : y <= 18 ? 246 : 238;
-    });
-  }
   SpriteData flag = LoadIndexedAsset(dir, name, 52, 28, palette);
   CheckColours(name, flag,
                "rows 0..8 235, 234, 177..202; rows 9..18 246, 245, 225, 244; rows 19..27 238, 237",
@@ -102,16 +74,8 @@ SpriteData LoadPole(const std::string& dir, const tools::Palette6& palette) {
 
 // A round plate: clear corners, a solid centre, and on every row at most one unbroken run of
 // opaque pixels, so the outline has no notches or holes.
-SpriteData LoadPlate(const std::string& dir, const tools::Palette6& palette,
-                     std::vector<std::string>& standIns) {
+SpriteData LoadPlate(const std::string& dir, const tools::Palette6& palette) {
   const std::string name = "plate.png";
-  if (!Exists(dir, name)) {
-    standIns.push_back(name);
-    return StandIn(103, 85, [](int x, int y) -> uint8_t {
-      const int r = (x - 51) * (x - 51) * 36 + (y - 42) * (y - 42) * 49;
-      return r > 42 * 42 * 36 ? Transparent : r > 38 * 38 * 36 ? 234 : 171;
-    });
-  }
   SpriteData plate = LoadIndexedAsset(dir, name, 103, 85, palette);
   const int w = plate.Width;
   const int h = plate.Height;
@@ -136,17 +100,8 @@ bool InOpening(int x, int y) {
   return x >= 13 && x <= 90 && y >= 11 && y <= 44;
 }
 
-SpriteData LoadOverlay(const std::string& dir, const tools::Palette6& palette,
-                       std::vector<std::string>& standIns) {
+SpriteData LoadOverlay(const std::string& dir, const tools::Palette6& palette) {
   const std::string name = "overlay.png";
-  if (!Exists(dir, name)) {
-    standIns.push_back(name);
-    return StandIn(104, 56, [](int x, int y) -> uint8_t {
-      if (InOpening(x, y)) return Transparent;
-      if (y >= 3 && y <= 5 && x >= 12 && x <= 30) return y == 4 && x >= 13 && x <= 29 ? 238 : 231;
-      return (x + y) % 2 == 0 ? 163 : 167;
-    });
-  }
   SpriteData overlay = LoadIndexedAsset(dir, name, 104, 56, palette);
   CheckColours(name, overlay, "255 exactly inside columns 13..90, rows 11..44; opaque elsewhere",
                [](int x, int y, uint8_t c) { return (c == Transparent) == InOpening(x, y); });
@@ -157,6 +112,7 @@ SpriteData LoadOverlay(const std::string& dir, const tools::Palette6& palette,
 
 SpriteData LoadIndexedAsset(const std::string& dir, const std::string& name, int width, int height,
                             const tools::Palette6& palette) {
+  RequirePresent(dir, name);
   tools::IndexedImage image;
   try {
     image = tools::ReadIndexedPng(dir + "/" + name);
@@ -183,12 +139,12 @@ SpriteData LoadIndexedAsset(const std::string& dir, const std::string& name, int
 }
 
 void LoadSprites(const std::string& dir, AssetSet& assets) {
-  assets.Picture = LoadPicture(dir, assets.Palette, assets.StandIns);
+  assets.Picture = LoadPicture(dir, assets.Palette);
   assets.Pointer = LoadPointer(dir, assets.Palette);
-  assets.Flag = LoadFlag(dir, assets.Palette, assets.StandIns);
+  assets.Flag = LoadFlag(dir, assets.Palette);
   assets.Pole = LoadPole(dir, assets.Palette);
-  assets.Plate = LoadPlate(dir, assets.Palette, assets.StandIns);
-  assets.Overlay = LoadOverlay(dir, assets.Palette, assets.StandIns);
+  assets.Plate = LoadPlate(dir, assets.Palette);
+  assets.Overlay = LoadOverlay(dir, assets.Palette);
 }
 
 }  // namespace quillex::assetc

@@ -1,5 +1,5 @@
-// Writes the show's palette text: picture colours 0..203 made by rule, then the fixed
-// interface colours 204..255.
+// Writes the show's palette text: picture colours 0..203 made by rule, then the interface
+// colours 204..255 and the few pinned picture colours, as carried/colours.h fixes them.
 //
 // The picture colours climb from black to a pale blue-white. Between the neutral greys that
 // the colour tables rely on sit slightly cool and slightly warm neighbours of the same
@@ -14,24 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "carried/colours.h"
+
 namespace {
 
 struct Rgb {
   int R, G, B;
 };
-
-// The interface colours from 204 on: fire ramp, frame greys and pale blues, pure colours.
-constexpr std::array<Rgb, 52> kFixed = {{
-    {0, 0, 0},    {1, 1, 1},    {3, 3, 3},    {5, 4, 5},    {7, 5, 6},    {10, 6, 8},
-    {12, 7, 9},   {15, 8, 11},  {18, 9, 12},  {22, 10, 13}, {25, 11, 13}, {29, 12, 13},
-    {32, 13, 13}, {36, 15, 13}, {40, 17, 12}, {44, 19, 11}, {48, 22, 9},  {52, 25, 8},
-    {55, 29, 5},  {59, 33, 3},  {0, 0, 0},    {0, 0, 62},   {15, 15, 15}, {31, 31, 62},
-    {23, 23, 23}, {39, 39, 62}, {33, 33, 33}, {46, 46, 62}, {42, 42, 42}, {54, 54, 62},
-    {52, 52, 52}, {62, 62, 62}, {39, 0, 0},   {46, 0, 0},   {54, 0, 0},   {62, 0, 0},
-    {0, 39, 0},   {0, 46, 0},   {0, 54, 0},   {0, 62, 0},   {0, 0, 39},   {0, 0, 46},
-    {0, 0, 54},   {0, 0, 62},   {0, 0, 0},    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},
-    {0, 0, 0},    {63, 63, 63}, {15, 40, 49}, {63, 63, 0},
-}};
 
 // The grey the show will look up for every brightness 0..63. Repeats mark brightnesses
 // that have no grey and borrow the one below.
@@ -65,7 +54,8 @@ std::array<double, kPictureColours> Brightness() {
     const int index = kGreyIndex[level];
     if (index < kPictureColours && !IsBorrowed(level)) anchors.push_back({index, 3 * level});
   }
-  anchors.push_back({203, 55 + 57 + 61});
+  for (const auto& p : quillex::colours::Pinned)
+    if (p.Index == kPictureColours - 1) anchors.push_back({p.Index, p.R + p.G + p.B});
   std::array<double, kPictureColours> out{};
   for (size_t a = 0; a + 1 < anchors.size(); ++a) {
     const auto [i0, s0] = anchors[a];
@@ -119,12 +109,9 @@ std::array<Rgb, 256> MakePalette() {
   std::array<Rgb, 256> pal{};
   for (int i = 0; i < kPictureColours; ++i)
     pal[static_cast<size_t>(i)] = PictureColour(i, brightness[static_cast<size_t>(i)]);
-  pal[0] = {0, 0, 0};
-  pal[1] = {2, 2, 4};
-  pal[2] = {4, 2, 2};
-  pal[100] = {30, 30, 30};
-  pal[202] = {57, 57, 59};
-  pal[203] = {55, 57, 61};
+  // The pinned picture colours first, so the repeats below steer around them.
+  for (const auto& p : quillex::colours::Pinned)
+    if (p.Index < kPictureColours) pal[p.Index] = {p.R, p.G, p.B};
   // A colour twice is a colour lost: nudge repeats along green, which keeps their tint.
   for (size_t i = 3; i < kPictureColours; ++i)
     for (size_t j = 0; j < i; ++j)
@@ -133,7 +120,8 @@ std::array<Rgb, 256> MakePalette() {
         if (Grey(pal[i])) pal[i].B = Clamp(pal[i].B + 1);
         j = 0;
       }
-  for (size_t i = 0; i < kFixed.size(); ++i) pal[kPictureColours + i] = kFixed[i];
+  for (const auto& p : quillex::colours::Pinned)
+    if (p.Index >= kPictureColours) pal[p.Index] = {p.R, p.G, p.B};
   return pal;
 }
 

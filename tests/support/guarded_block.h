@@ -1,24 +1,44 @@
 // A 65,536-byte screen block with guard bytes on both sides, so a test sees any write that
-// leaves the block.
+// leaves the block. Reads like a std::vector of the block's bytes.
 #pragma once
-#include <cstdint>
-#include <vector>
+#include <gtest/gtest.h>
 
-#include "gfx/screens.h"
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 namespace quillex::testing {
 
+// Knows the block's shape on its own, so that tests of the machine layer, which cannot see the
+// drawing kit, may use it too.
 class GuardedBlock {
  public:
+  static constexpr uint32_t BlockBytes = 65536;
   static constexpr uint32_t GuardBytes = 4096;
   static constexpr uint8_t GuardValue = 0xA5;
 
   explicit GuardedBlock(uint8_t fill = 0) : bytes_(BlockBytes + 2 * GuardBytes, GuardValue) {
-    for (uint32_t i = 0; i < BlockBytes; ++i) block()[i] = fill;
+    std::fill(begin(), end(), fill);
   }
+  explicit GuardedBlock(const std::vector<uint8_t>& content) : GuardedBlock(0) {
+    std::copy(content.begin(), content.begin() + std::min<size_t>(content.size(), BlockBytes),
+              begin());
+  }
+
   uint8_t* block() { return bytes_.data() + GuardBytes; }
   const uint8_t* block() const { return bytes_.data() + GuardBytes; }
-  uint8_t at(int x, int y) const { return block()[PixelOffset(x, y)]; }
+  uint8_t* data() { return block(); }
+  const uint8_t* data() const { return block(); }
+  uint8_t* begin() { return block(); }
+  uint8_t* end() { return block() + BlockBytes; }
+  const uint8_t* begin() const { return block(); }
+  const uint8_t* end() const { return block() + BlockBytes; }
+  static constexpr size_t size() { return BlockBytes; }
+  uint8_t& operator[](size_t i) { return block()[i]; }
+  uint8_t operator[](size_t i) const { return block()[i]; }
+  uint8_t at(int x, int y) const { return block()[static_cast<uint16_t>(x + 320 * y)]; }
+  std::vector<uint8_t> Bytes() const { return {begin(), end()}; }
 
   bool GuardsIntact() const {
     for (uint32_t i = 0; i < GuardBytes; ++i) {
@@ -40,6 +60,15 @@ class GuardedBlock {
  private:
   std::vector<uint8_t> bytes_;
 };
+
+// For a fixture's TearDown: every block kept its writes inside itself.
+inline void ExpectGuardsIntact(std::initializer_list<const GuardedBlock*> blocks) {
+  int i = 0;
+  for (const GuardedBlock* block : blocks) {
+    EXPECT_TRUE(block->GuardsIntact()) << "a write left block " << i;
+    ++i;
+  }
+}
 
 // A sprite record built from its size and a pixel function.
 template <typename PixelOf>
