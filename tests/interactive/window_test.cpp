@@ -436,16 +436,17 @@ TEST_P(EndingTest, EndsTheShowPromptlyWithZero) {
   EXPECT_EQ(show_->Errors(), "") << "no Xlib or SDL text";
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, EndingTest,
-                         ::testing::Values(EndingCase{"ClosedAtTitle500ms", Ending::DeleteWindow, 500ms},
-                                           EndingCase{"ClosedAtDesktop7000ms", Ending::DeleteWindow, 7000ms},
-                                           EndingCase{"Destroyed", Ending::DestroyWindow, 1500ms},
-                                           EndingCase{"DisplayDies", Ending::DisplayDies, 1500ms},
-                                           EndingCase{"Sigterm", Ending::Terminate, 1500ms},
-                                           EndingCase{"Sigint", Ending::Interrupt, 1500ms}),
-                         [](const ::testing::TestParamInfo<EndingCase>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Window, EndingTest,
+    ::testing::Values(EndingCase{"ClosedAtTitle500ms", Ending::DeleteWindow, 500ms},
+                      EndingCase{"ClosedAtDesktop7000ms", Ending::DeleteWindow, 7000ms},
+                      EndingCase{"Destroyed", Ending::DestroyWindow, 1500ms},
+                      EndingCase{"DisplayDies", Ending::DisplayDies, 1500ms},
+                      EndingCase{"Sigterm", Ending::Terminate, 1500ms},
+                      EndingCase{"Sigint", Ending::Interrupt, 1500ms}),
+    [](const ::testing::TestParamInfo<EndingCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // An absurd size request is clamped; the show goes on, and ends as usual.
 TEST_F(WindowTest, AbsurdSizeIsSurvived) {
