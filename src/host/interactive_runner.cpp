@@ -30,19 +30,25 @@ int RunWithoutDisplay(const Options& options) {
   auto show = std::make_unique<Show>(pc);
   const int code = show->Run();
   std::fwrite(pc.Panel().Console().data(), 1, pc.Panel().Console().size(), stdout);
+  std::fflush(stdout);
+  std::fputs(
+      "quillex: no display here; to render the show instead: quillex --headless --record "
+      "quillex.mp4 (or --frames DIR)\n",
+      stderr);
   return code;
 }
 
 // Publishes what the monitor shows when it changed since the last time.
 class Publisher {
  public:
-  Publisher(const pc::FrontPanel& panel, PictureMailbox& mailbox)
-      : panel_(panel), mailbox_(mailbox) {}
+  Publisher(const pc::FrontPanel& panel, const Show& show, PictureMailbox& mailbox)
+      : panel_(panel), show_(show), mailbox_(mailbox) {}
 
   void PublishIfChanged() {
     const bool text = panel_.TextMode();
     const uint8_t scan = panel_.MaxScanLine();
-    if (published_ && text == last_.textMode && scan == last_.maxScanLine &&
+    const uint16_t tick = show_.clock.Ticks.load(std::memory_order_relaxed);
+    if (published_ && text == last_.textMode && scan == last_.maxScanLine && tick == last_.tick &&
         std::memcmp(last_.pixels.data(), panel_.VideoMemory(), last_.pixels.size()) == 0 &&
         std::memcmp(last_.dac6.data(), panel_.Dac(), last_.dac6.size()) == 0) {
       return;
@@ -51,12 +57,14 @@ class Publisher {
     std::memcpy(last_.dac6.data(), panel_.Dac(), last_.dac6.size());
     last_.maxScanLine = scan;
     last_.textMode = text;
+    last_.tick = tick;
     published_ = true;
     mailbox_.Publish(last_);
   }
 
  private:
   const pc::FrontPanel& panel_;
+  const Show& show_;
   PictureMailbox& mailbox_;
   Picture last_{};
   bool published_ = false;
@@ -77,7 +85,12 @@ int RunInteractive(const Options& options) {
   // inherits this mask.
   BlockInterruptSignals();
   SdlWindow window;
-  if (const std::string why = window.Open(options.scale, options.fullscreen); !why.empty()) {
+  WindowSettings settings;
+  settings.scale = options.scale;
+  settings.fullscreen = options.fullscreen;
+  settings.filter = options.nearestFilter ? Filter::Nearest : Filter::Sharp;
+  settings.screenshotsDir = options.screenshotsDir;
+  if (const std::string why = window.Open(settings); !why.empty()) {
     return RunWithoutDisplay(options);
   }
   Options withMouse = options;
@@ -87,7 +100,7 @@ int RunInteractive(const Options& options) {
   auto show = std::make_unique<Show>(pc);
   PictureMailbox mailbox;
   pc::FrontPanel& panel = pc.Panel();
-  Publisher publisher(panel, mailbox);
+  Publisher publisher(panel, *show, mailbox);
   clock.onIdle = [&publisher] { publisher.PublishIfChanged(); };
 
   std::atomic<bool> finished{false};
@@ -113,6 +126,8 @@ int RunInteractive(const Options& options) {
     clock.FastForward();
     clock.Kick();
   };
+  events.pause = [&](bool paused) { clock.SetPaused(paused); };
+  events.step = [&] { clock.Step(); };
   window.Run(mailbox, events, [&] { return finished.load(); });
   showThread.join();
   window.Close();

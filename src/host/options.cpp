@@ -29,6 +29,7 @@ constexpr OptionSpec kOptions[] = {
     {"--display", Takes::Value, false, false},     {"--scale", Takes::Value, false, true},
     {"--fullscreen", Takes::Nothing, false, true}, {"--help", Takes::Nothing, false, false},
     {"--version", Takes::Nothing, false, false},   {"--video-size", Takes::Value, true, false},
+    {"--screenshots", Takes::Value, false, true},  {"--filter", Takes::Value, false, true},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -164,6 +165,12 @@ std::string ApplyValue(std::string_view name, std::string_view value, Options& o
     const auto scale = ParseDecimal(value, 1, 16);
     if (!scale) return "must be a whole number 1..16";
     options.scale = *scale;
+  } else if (name == "--screenshots") {
+    if (value.empty()) return "needs a non-empty path";
+    options.screenshotsDir = value;
+  } else if (name == "--filter") {
+    if (value != "sharp" && value != "nearest") return "must be sharp or nearest";
+    options.nearestFilter = value == "nearest";
   }
   return "";
 }
@@ -218,7 +225,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   ParseResult result;
   std::set<std::string_view> seen;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+    std::string_view arg = argv[i];
+    if (arg == "-h") arg = "--help";
+    if (arg == "-V") arg = "--version";
     if (!arg.starts_with("--")) {
       result.error = "unexpected argument " + Quoted(std::string(arg));
       return result;
@@ -295,12 +304,27 @@ std::string UsageText() {
          "Window only:\n"
          "  --scale N             window of 320N x 240N pixels, N = 1..16\n"
          "  --fullscreen          start in full screen (Alt+Enter toggles)\n"
+         "  --filter sharp|nearest  how pixels are enlarged: whole blocks with only the\n"
+         "                        remainder blended (sharp, the default), or nearest\n"
+         "  --screenshots DIR     where screenshots go (default: the pictures folder)\n"
          "\n"
-         "  --help                show this help and exit\n"
-         "  --version             show the version and exit\n"
+         "  -h, --help            show this help and exit\n"
+         "  -V, --version         show the version and exit\n"
          "\n"
          "Values go after a space or an equals sign (--time=12:00:00.00).\n"
-         "Esc or the right mouse button ends the show.\n"
+         "\n"
+         "Keys in the window:\n"
+         "  Esc, right button     end the show (once the desktop is up)\n"
+         "  closing the window    ends the show at any time\n"
+         "  Pause, Space          pause and resume\n"
+         "  Right, .              while paused: one timer tick further\n"
+         "  F12, Ctrl+F5          save a screenshot\n"
+         "  Alt+Enter             full screen on and off\n"
+         "\n"
+         "Examples:\n"
+         "  quillex --scale 4\n"
+         "  quillex --headless --record quillex.mp4\n"
+         "\n"
          "Exit status: 0 when the show ran (however it ended), 1 when an output cannot be\n"
          "written, 2 for a mistake on the command line.\n";
 }

@@ -28,6 +28,8 @@ struct Options {
   bool displayEga = false;
   int scale = 0;  // 0: the window picks its own size
   bool fullscreen = false;
+  std::string screenshotsDir;  // empty: the user's pictures folder
+  bool nearestFilter = false;  // plain nearest neighbour instead of the sharp scaling
   bool help = false;
   bool version = false;
   int videoWidth = 0, videoHeight = 0;  // --video-size; 0: the recording's default

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "host/sharp_scaling.h"
+
 struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
 
 namespace quillex::host {
 
@@ -18,6 +22,7 @@ struct Picture {
   std::array<uint8_t, 768> dac6;
   uint8_t maxScanLine;  // CRTC register 09h
   bool textMode;
+  uint16_t tick;  // the show's Ticks when it was taken
 };
 
 // The show thread publishes, the window thread takes the newest. Only the latest picture is
@@ -45,8 +50,22 @@ class PictureMailbox {
 struct WindowEvents {
   std::function<void(uint8_t scanCode)> key;  // set-1 make code, or break = make | 0x80
   std::function<void(bool held)> rightButton;
+  // The viewer closed the window, or it was destroyed, or the display went away.
   std::function<void()> closeRequested;
+  std::function<void(bool paused)> pause;
+  std::function<void()> step;  // one timer period, while paused
 };
+
+struct WindowSettings {
+  int scale = 0;  // window 320*scale by 240*scale; 0 = picked from the desktop size
+  bool fullscreen = false;
+  Filter filter = Filter::Sharp;
+  std::string screenshotsDir;  // empty: the user's pictures folder
+};
+
+// The window's limits: no size request can make its surface absurd.
+inline constexpr int MaxWindowWidth = 7680;
+inline constexpr int MaxWindowHeight = 4320;
 
 class SdlWindow {
  public:
@@ -55,29 +74,64 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
   ~SdlWindow();
 
-  // Empty on success; otherwise why no display could be had. scale: window 320*scale by
-  // 240*scale, 0 = picked from the desktop size.
-  std::string Open(int scale, bool fullscreen);
+  // Empty on success; otherwise why no display could be had.
+  std::string Open(const WindowSettings& settings);
   // Pumps events and presents new pictures until stop() returns true. Sleeps in between.
   void Run(PictureMailbox& mailbox, const WindowEvents& events, const std::function<bool()>& stop);
   void Close();
 
  private:
-  void Show(const Picture& picture);
-  void Present();
-  void ToggleFullscreen();
+  // Output rows first..last, picture columns left..right (inclusive).
+  struct Band {
+    int first, last, left, right;
+  };
 
+  void WaitForEvents(const WindowEvents& events, uint32_t timeoutMs);
+  void HandleEvent(const SDL_Event& event, const WindowEvents& events);
+  bool HandleHostKey(const SDL_Event& event, const WindowEvents& events);
+  void Take(const Picture& picture);
+  void Present(bool everything);
+  void DrawBand(SDL_Surface* surface, const Band& band);
+  const uint32_t* ScaledRow(int row, int slot, int x0, int x1);
+  void ToggleFullscreen();
+  void SetPaused(bool paused, const WindowEvents& events);
+  void SaveScreenshot();
+  void Say(const std::string& message);
+  void UpdateTitle();
+  void UpdateCursor(int x, int y);
+  bool DisplayGone() const;
+
+  WindowSettings settings_;
   SDL_Window* window_ = nullptr;
+  SDL_Surface* staging_ = nullptr;  // for a window surface that is not 32-bit XRGB
   bool sdlStarted_ = false;
   uint32_t wakeEvent_ = 0;
   std::atomic<bool> wakePending_{false};
   bool rightHeld_ = false;
-  bool swallowEnterRelease_ = false;
+  std::vector<int> swallowRelease_;  // host keys whose release is not the show's either
+  bool paused_ = false;
+  bool closeSent_ = false;
+  std::string message_;
+  uint32_t messageUntil_ = 0;
+  int cursorShown_ = -1;
+
+  // What is shown, and how it is laid out.
+  Picture shown_{};
+  std::array<uint32_t, 256> colours_{};
+  // Per picture row, since the last present: one bit a tile of 16 columns that changed.
+  std::vector<uint32_t> dirtyRows_;
+  std::vector<int> columnFirst_, columnLast_;  // the output columns each picture column reaches
+  bool everythingDirty_ = true;
+  int pictureX_ = 0, pictureY_ = 0, pictureW_ = 0, pictureH_ = 0;
+  uint8_t tapsScanLine_ = 0;
+  std::vector<Tap> columns_, rows_;
+  std::array<std::vector<uint32_t>, 2> scaled_;  // horizontally scaled picture rows
+  std::array<int, 2> scaledRow_{-1, -1};
+  std::vector<uint32_t> source_;
   std::vector<uint8_t> memory_;  // the 64 KB block being shown
-  std::array<uint8_t, 768> dac6_{};
-  uint8_t maxScanLine_ = 0x41;
-  bool textMode_ = true;
-  std::vector<int> columns_;  // window column -> picture column
+  void* xDisplay_ = nullptr;     // on X11: for the title in UTF-8
+  unsigned long xWindow_ = 0;
+  int wakeFd_ = -1;  // on X11: the show thread's wake-ups
 };
 
 }  // namespace quillex::host

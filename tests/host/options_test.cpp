@@ -31,7 +31,11 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
   const ErrorCase cases[] = {
       {"--bogus", "unknown option '--bogus'"},
       {"stray", "unexpected argument 'stray'"},
-      {"-h", "unexpected argument '-h'"},
+      {"-x", "unexpected argument '-x'"},
+      {"--filter smooth", "--filter: must be sharp or nearest"},
+      {"--screenshots=", "--screenshots: needs a non-empty path"},
+      {"--headless --screenshots shots", "--screenshots: not with --headless"},
+      {"--headless --filter nearest", "--filter: not with --headless"},
       {"--headless --time", "--time: missing value"},
       {"--time 24:00:00.00", "--time: hour"},
       {"--time 12:60:00.00", "--time: minute"},
@@ -99,8 +103,9 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   EXPECT_TRUE(o.cpu286);
   EXPECT_TRUE(o.displayEga);
 
-  const ParseResult window =
-      Parse("--scale 16 --fullscreen --cpu=386 --display vga --time 00:00:00");
+  const ParseResult window = Parse(
+      "--scale 16 --fullscreen --cpu=386 --display vga --time 00:00:00 --filter=nearest "
+      "--screenshots shots");
   ASSERT_EQ(window.error, "");
   EXPECT_FALSE(window.options.headless);
   EXPECT_EQ(window.options.scale, 16);
@@ -108,6 +113,9 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   EXPECT_FALSE(window.options.cpu286);
   EXPECT_FALSE(window.options.displayEga);
   EXPECT_EQ(window.options.time->hundredths, 0);
+  EXPECT_TRUE(window.options.nearestFilter);
+  EXPECT_EQ(window.options.screenshotsDir, "shots");
+  EXPECT_FALSE(Parse("--filter sharp").options.nearestFilter);
 }
 
 TEST(CommandLine, DefaultsAndEarlyExits) {
@@ -116,20 +124,30 @@ TEST(CommandLine, DefaultsAndEarlyExits) {
   EXPECT_FALSE(none.options.headless);
   EXPECT_FALSE(none.options.time.has_value());
   EXPECT_EQ(none.options.scale, 0);
+  EXPECT_FALSE(none.options.nearestFilter);
+  EXPECT_EQ(none.options.screenshotsDir, "");
 
   // --help wins over whatever follows it, even mistakes.
   EXPECT_TRUE(Parse("--help --bogus").options.help);
   EXPECT_EQ(Parse("--help --bogus").error, "");
   EXPECT_TRUE(Parse("--headless --version").options.version);
   EXPECT_NE(Parse("--bogus --help").error, "");
+  // The short spellings.
+  EXPECT_TRUE(Parse("-h --bogus").options.help);
+  EXPECT_TRUE(Parse("--headless -V").options.version);
 }
 
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* name :
-       {"--headless", "--time", "--frames", "--record", "--trace", "--input", "--mouse", "--cpu",
-        "--display", "--scale", "--fullscreen", "--help", "--version"}) {
+  for (const char* name : {"--headless", "--time", "--frames", "--record", "--trace", "--input",
+                           "--mouse", "--cpu", "--display", "--scale", "--fullscreen", "--help",
+                           "--version", "--filter", "--screenshots", "-h,", "-V,"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
+  }
+  // The window's keys and the examples.
+  for (const char* key : {"Esc", "right button", "closing the window", "Pause, Space", "Right, .",
+                          "F12, Ctrl+F5", "Alt+Enter", "Examples:"}) {
+    EXPECT_NE(usage.find(key), std::string::npos) << key;
   }
   EXPECT_EQ(UsageHint(), "Try 'quillex --help' for more information.");
 }

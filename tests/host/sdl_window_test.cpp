@@ -37,7 +37,9 @@ TEST(SdlWindow, RefusesDriversThatShowNothing) {
   for (const char* driver : {"dummy", "offscreen"}) {
     setenv("SDL_VIDEODRIVER", driver, 1);
     SdlWindow window;
-    const std::string why = window.Open(1, false);
+    WindowSettings settings;
+    settings.scale = 1;
+    const std::string why = window.Open(settings);
     EXPECT_NE(why.find("no display"), std::string::npos) << driver << ": " << why;
     window.Close();
   }

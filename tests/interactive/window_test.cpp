@@ -14,13 +14,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "host/temp_dir.h"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -65,27 +69,43 @@ std::vector<std::string> Environment(std::initializer_list<std::string> changes)
   return result;
 }
 
-// A child process with its standard output in a pipe; killed if still running at the end.
+// A child process with its standard output and error in pipes; killed if still running at the
+// end.
 class Child {
  public:
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
         int extraFd = -1) {
-    int out[2];
+    int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(err, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
     std::vector<char*> args, vars;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
     vars.push_back(nullptr);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), vars.data()) != 0) pid_ = -1;
+    // A test run in the background inherits SIGINT ignored; the child gets the defaults.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), vars.data()) != 0) {
+      pid_ = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(out[1]);
+    close(err[1]);
     out_ = out[0];
+    err_ = err[0];
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -95,6 +115,7 @@ class Child {
       waitpid(pid_, nullptr, 0);
     }
     if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
   }
 
   bool Started() const { return pid_ > 0; }
@@ -118,30 +139,43 @@ class Child {
     return status_;
   }
   const std::string& Output() const { return output_; }
+  // What it said on stderr so far.
+  const std::string& Errors() {
+    while (Drain(0)) {
+    }
+    return errors_;
+  }
 
  private:
   bool Drain(int waitMs) {
-    if (out_ < 0) {
+    if (out_ < 0 && err_ < 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
       return false;
     }
-    pollfd fd{out_, POLLIN, 0};
-    if (poll(&fd, 1, waitMs) <= 0) return false;
-    char buffer[4096];
-    const ssize_t got = read(out_, buffer, sizeof buffer);
-    if (got <= 0) {  // the child closed its output; it may still run
-      close(out_);
-      out_ = -1;
-      return false;
+    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    if (poll(fds, 2, waitMs) <= 0) return false;
+    bool any = false;
+    for (pollfd& fd : fds) {
+      if (fd.fd < 0 || fd.revents == 0) continue;
+      int& own = fd.fd == out_ ? out_ : err_;
+      std::string& text = fd.fd == out_ ? output_ : errors_;
+      char buffer[4096];
+      const ssize_t got = read(fd.fd, buffer, sizeof buffer);
+      if (got <= 0) {  // the child closed it; it may still run
+        close(own);
+        own = -1;
+        continue;
+      }
+      text.append(buffer, static_cast<size_t>(got));
+      any = true;
     }
-    output_.append(buffer, static_cast<size_t>(got));
-    return true;
+    return any;
   }
 
   pid_t pid_ = -1;
-  int out_ = -1;
+  int out_ = -1, err_ = -1;
   std::optional<int> status_;
-  std::string output_;
+  std::string output_, errors_;
 };
 
 // An X server of our own on a display number nobody else uses; stopped at the end.
@@ -182,6 +216,10 @@ class VirtualDisplay {
     if (ready_ >= 0) close(ready_);
   }
   const std::string& Name() const { return name_; }
+  // The server dies, as when the desktop session ends.
+  void Kill() {
+    if (server_) kill(server_->Pid(), SIGKILL);
+  }
 
  private:
   std::string name_;
@@ -202,7 +240,7 @@ class WindowTest : public ::testing::Test {
     // keeps when SDL starts it.
     return Environment({"DISPLAY=" + display_->Name(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                         "LSAN_OPTIONS=suppressions=" QUILLEX_SOURCE_DIR
-                        "/tests/interactive/lsan_suppressions.txt"});
+                        "/tests/interactive/lsan_suppressions.txt:print_suppressions=0"});
   }
 
   // Runs xdotool to its end; its output, or nothing if it failed or took too long.
@@ -215,14 +253,31 @@ class WindowTest : public ::testing::Test {
     return tool.Output();
   }
 
+  void TearDown() override {
+    if (HasFailure() && show_) {
+      std::fprintf(stderr, "The show's stderr:\n%s\n", show_->Errors().c_str());
+    }
+  }
+
   // Starts the show and waits for its window to be mapped; the window's id.
-  std::string StartShow() {
-    show_ = std::make_unique<Child>(std::vector<std::string>{QUILLEX_BINARY}, DisplayEnvironment());
+  std::string StartShow(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), QUILLEX_BINARY);
+    show_ = std::make_unique<Child>(args, DisplayEnvironment());
     if (!show_->Started()) return "";
     const std::optional<std::string> found =
         Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Quillex$"}, 20s);
     if (!found) return "";
     return found->substr(0, found->find('\n'));
+  }
+
+  // Polls a condition until it holds or the deadline passes.
+  static bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds deadline = 20s) {
+    const auto until = Clock::now() + deadline;
+    while (Clock::now() < until) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
   }
 
   // Repeats an action until the show ends or the deadline passes (a press while the title
@@ -240,6 +295,11 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<VirtualDisplay> display_;
   std::unique_ptr<Child> show_;
 };
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 // The show lasts about 80 seconds; an ending well before that came from the viewer.
 constexpr auto ViewerDeadline = 30s;
@@ -278,62 +338,287 @@ TEST_F(WindowTest, HeldRightButtonEndsTheShow) {
 }
 
 #ifdef QUILLEX_HAVE_XLIB_HEADER
-// Asks the window to close as a window manager does: WM_PROTOCOLS / WM_DELETE_WINDOW. Xlib is
-// loaded at run time so that the tests need not link it.
-bool SendDeleteWindow(const std::string& display, const std::string& window) {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (xlib == nullptr) return false;
-  auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
-  auto atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
-  auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
-      dlsym(xlib, "XSendEvent"));
-  auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XFlush"));
-  auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
-  bool sent = false;
-  if (open && atom && send && flush && closeDisplay) {
-    if (Display* x = open(display.c_str())) {
-      XEvent event;
-      std::memset(&event, 0, sizeof event);
-      event.xclient.type = ClientMessage;
-      event.xclient.window = std::stoul(window);
-      event.xclient.message_type = atom(x, "WM_PROTOCOLS", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = static_cast<long>(atom(x, "WM_DELETE_WINDOW", False));
-      event.xclient.data.l[1] = CurrentTime;
-      sent = send(x, event.xclient.window, False, NoEventMask, &event) != 0;
-      flush(x);
-      closeDisplay(x);
-    }
+// Xlib, loaded at run time so that the tests need not link it.
+class Xlib {
+ public:
+  explicit Xlib(const std::string& display) {
+    library_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (library_ == nullptr) return;
+    auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(library_, "XOpenDisplay"));
+    atom_ = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library_, "XInternAtom"));
+    send_ = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
+        dlsym(library_, "XSendEvent"));
+    destroy_ = reinterpret_cast<int (*)(Display*, Window)>(dlsym(library_, "XDestroyWindow"));
+    sync_ = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(library_, "XSync"));
+    close_ = reinterpret_cast<int (*)(Display*)>(dlsym(library_, "XCloseDisplay"));
+    if (open && atom_ && send_ && destroy_ && sync_ && close_) display_ = open(display.c_str());
   }
-  dlclose(xlib);
-  return sent;
+  ~Xlib() {
+    if (display_ != nullptr) close_(display_);
+    if (library_ != nullptr) dlclose(library_);
+  }
+  Xlib(const Xlib&) = delete;
+  Xlib& operator=(const Xlib&) = delete;
+
+  // Asks the window to close as a window manager does: WM_PROTOCOLS / WM_DELETE_WINDOW.
+  bool SendDeleteWindow(const std::string& window) {
+    if (display_ == nullptr) return false;
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window);
+    event.xclient.message_type = atom_(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(atom_(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = send_(display_, event.xclient.window, False, NoEventMask, &event) != 0;
+    sync_(display_, False);
+    return sent;
+  }
+  // Destroys the window from outside, as a crashing window manager or xkill-like tool may.
+  bool DestroyWindow(const std::string& window) {
+    if (display_ == nullptr) return false;
+    destroy_(display_, std::stoul(window));
+    sync_(display_, False);
+    return true;
+  }
+
+ private:
+  void* library_ = nullptr;
+  Display* display_ = nullptr;
+  Atom (*atom_)(Display*, const char*, Bool) = nullptr;
+  Status (*send_)(Display*, Window, Bool, long, XEvent*) = nullptr;
+  int (*destroy_)(Display*, Window) = nullptr;
+  int (*sync_)(Display*, Bool) = nullptr;
+  int (*close_)(Display*) = nullptr;
+};
+
+// Every way the viewer or the desktop can take the window away ends the show promptly with 0,
+// whether the title or the desktop is up.
+enum class Ending { DeleteWindow, DestroyWindow, DisplayDies, Terminate, Interrupt };
+struct EndingCase {
+  const char* name;
+  Ending how;
+  std::chrono::milliseconds after;
+};
+
+void PrintTo(const EndingCase& ending, std::ostream* out) {
+  *out << ending.name;
 }
 
-// Closing the window ends the show at once, whether the title or the desktop is up.
-class CloseWindowTest : public WindowTest,
-                        public ::testing::WithParamInterface<std::chrono::milliseconds> {};
+class EndingTest : public WindowTest, public ::testing::WithParamInterface<EndingCase> {};
 
-TEST_P(CloseWindowTest, ClosingTheWindowEndsTheShowPromptly) {
+TEST_P(EndingTest, EndsTheShowPromptlyWithZero) {
   const std::string window = StartShow();
   ASSERT_FALSE(window.empty());
-  std::this_thread::sleep_for(GetParam());
-  ASSERT_TRUE(SendDeleteWindow(display_->Name(), window));
-  const std::optional<int> code = show_->Wait(3s);
-  ASSERT_TRUE(code) << "the show went on after its window was closed";
+  std::this_thread::sleep_for(GetParam().after);
+  switch (GetParam().how) {
+    case Ending::DeleteWindow:
+      ASSERT_TRUE(Xlib(display_->Name()).SendDeleteWindow(window));
+      break;
+    case Ending::DestroyWindow:
+      ASSERT_TRUE(Xlib(display_->Name()).DestroyWindow(window));
+      break;
+    case Ending::DisplayDies:
+      display_->Kill();
+      break;
+    case Ending::Terminate:
+      kill(show_->Pid(), SIGTERM);
+      break;
+    case Ending::Interrupt:
+      kill(show_->Pid(), SIGINT);
+      break;
+  }
+  const std::optional<int> code = show_->Wait(10s);
+  ASSERT_TRUE(code) << "the show went on";
   EXPECT_EQ(*code, 0);
   EXPECT_EQ(show_->Output(), "");
+  EXPECT_EQ(show_->Errors(), "") << "no Xlib or SDL text";
 }
 
-INSTANTIATE_TEST_SUITE_P(CloseWindow, CloseWindowTest, ::testing::Values(500ms, 7000ms),
-                         [](const auto& test) {
-                           // The title card is up for the first few seconds.
-                           return (test.param < 3s ? "Title" : "Desktop") +
-                                  std::to_string(test.param.count()) + "ms";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Window, EndingTest,
+    ::testing::Values(EndingCase{"ClosedAtTitle500ms", Ending::DeleteWindow, 500ms},
+                      EndingCase{"ClosedAtDesktop7000ms", Ending::DeleteWindow, 7000ms},
+                      EndingCase{"Destroyed", Ending::DestroyWindow, 1500ms},
+                      EndingCase{"DisplayDies", Ending::DisplayDies, 1500ms},
+                      EndingCase{"Sigterm", Ending::Terminate, 1500ms},
+                      EndingCase{"Sigint", Ending::Interrupt, 1500ms}),
+    [](const ::testing::TestParamInfo<EndingCase>& param) {
+      return std::string(param.param.name);
+    });
+
+// An absurd size request is clamped; the show goes on, and ends as usual.
+TEST_F(WindowTest, AbsurdSizeIsSurvived) {
+  const std::string window = StartShow();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(Xdotool({"windowsize", window, "40000", "40000"}));
+  ASSERT_TRUE(WaitFor([&] {
+    const std::optional<std::string> geometry = Xdotool({"getwindowgeometry", window});
+    return geometry && geometry->find("Geometry: 40000x40000") == std::string::npos;
+  }));
+  ASSERT_TRUE(Xdotool({"windowsize", window, "1000", "333"}));
+  EXPECT_FALSE(show_->Wait(1500ms)) << "the show ended";
+  Xlib x(display_->Name());
+  ASSERT_TRUE(x.SendDeleteWindow(window));
+  const std::optional<int> code = show_->Wait(10s);
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+}
 #endif
 
+// The tick a screenshot's name carries.
+int TickOf(const std::string& name) {
+  const size_t at = name.rfind("-t");
+  return at == std::string::npos ? -1 : std::atoi(name.c_str() + at + 2);
+}
+
+class PlayerTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    window_ = StartShow({"--time", "12:00:00.00", "--screenshots", shots_.Path()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window_}));
+  }
+
+  std::vector<std::string> Shots() const {
+    std::vector<std::string> names = shots_.Entries();
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Presses the key and waits for the screenshot it saves; its name.
+  std::string Screenshot(const std::string& key = "F12") {
+    const size_t before = Shots().size();
+    if (!Xdotool({"key", key})) return "";
+    if (!WaitFor([&] { return Shots().size() > before; })) return "";
+    for (const std::string& name : Shots()) {
+      if (std::find(taken_.begin(), taken_.end(), name) == taken_.end()) {
+        taken_.push_back(name);
+        return name;
+      }
+    }
+    return "";
+  }
+  bool TitleSaysPaused(bool paused) {
+    return WaitFor([&] {
+      const std::optional<std::string> name = Xdotool({"getwindowname", window_});
+      return name && (name->find("paused") != std::string::npos) == paused;
+    });
+  }
+  bool TogglePause(bool paused) { return Xdotool({"key", "space"}) && TitleSaysPaused(paused); }
+  // The whole screen as raw RGB, with or without the desktop's pointer drawn in.
+  std::string Grab(bool drawMouse) {
+    const std::string path = shots_.Path(drawMouse ? "with.rgb" : "without.rgb");
+    Child ffmpeg({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse",
+                  drawMouse ? "1" : "0", "-video_size", "1024x768", "-i", display_->Name(),
+                  "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", path},
+                 DisplayEnvironment());
+    const std::optional<int> code = ffmpeg.Wait(20s);
+    return code == 0 ? ReadFile(path) : std::string();
+  }
+
+  quillex::host::testing::TempDir shots_;
+  std::string window_;
+  std::vector<std::string> taken_;
+};
+
+// Paused, the PC stands still: screenshots two seconds apart carry the same tick; a step is
+// exactly one tick; on resume time goes on from there at 18.2 ticks a second, no catch-up.
+TEST_F(PlayerTest, PauseHoldsStepsOneTickAndResumesWithoutCatchingUp) {
+  ASSERT_TRUE(TogglePause(true));
+  // The window may still show the last picture from before the pause took hold.
+  std::string first = Screenshot();
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string next = Screenshot();
+    const bool still = ReadFile(shots_.Path(next)) == ReadFile(shots_.Path(first));
+    first = next;
+    return still;
+  }));
+  std::this_thread::sleep_for(2s);
+  const std::string second = Screenshot("ctrl+F5");
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(TickOf(first), TickOf(second)) << first << " / " << second;
+  EXPECT_EQ(ReadFile(shots_.Path(first)), ReadFile(shots_.Path(second))) << "the picture moved";
+
+  ASSERT_TRUE(Xdotool({"key", "Right"}));
+  std::string stepped;
+  ASSERT_TRUE(WaitFor([&] {
+    stepped = Screenshot();
+    return TickOf(stepped) != TickOf(second);
+  }));
+  EXPECT_EQ(TickOf(stepped), TickOf(second) + 1);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(TickOf(Screenshot()), TickOf(stepped)) << "the step did not hold";
+
+  const auto resumed = Clock::now();
+  ASSERT_TRUE(TogglePause(false));
+  std::this_thread::sleep_until(resumed + 1s);
+  const auto asked = Clock::now();
+  const std::string later = Screenshot();
+  const auto saved = Clock::now();
+  const auto seconds = [&](Clock::time_point t) {
+    return std::chrono::duration<double>(t - resumed).count();
+  };
+  const int ticks = TickOf(later) - TickOf(stepped);
+  EXPECT_GE(ticks, static_cast<int>(18.2 * seconds(asked)) - 3) << later;
+  EXPECT_LE(ticks, static_cast<int>(18.2 * seconds(saved)) + 3) << later;
+}
+
+// The desktop's pointer is hidden over the picture and shown over the borders: a grab of the
+// screen with the pointer drawn equals one without it only over the picture.
+TEST_F(PlayerTest, DesktopPointerHiddenOnlyOverThePicture) {
+  if (!OnPath("ffmpeg")) GTEST_SKIP() << "needs ffmpeg";
+  ASSERT_TRUE(TogglePause(true));  // a still picture, so two grabs can be compared
+  ASSERT_TRUE(Xdotool({"windowsize", "--sync", window_, "800", "480"}));
+  const auto sameWithAndWithout = [&] {
+    const std::string with = Grab(true), without = Grab(false);
+    return !with.empty() && with == without;
+  };
+  // 640 x 480 picture, 80 pixels of border each side.
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", window_, "--sync", "400", "240"}));
+  EXPECT_TRUE(WaitFor(sameWithAndWithout)) << "the desktop's pointer shows over the picture";
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", window_, "--sync", "30", "240"}));
+  EXPECT_TRUE(WaitFor([&] { return !sameWithAndWithout(); }))
+      << "the desktop's pointer is hidden over the border";
+}
+
+// Drawing only what changed, tick after tick, ends in the same picture as drawing it whole.
+TEST_F(PlayerTest, ChangesDrawnAloneAddUpToTheWholePicture) {
+  if (!OnPath("ffmpeg")) GTEST_SKIP() << "needs ffmpeg";
+  ASSERT_TRUE(Xdotool({"windowsize", "--sync", window_, "700", "500"}));  // blends both ways
+  ASSERT_TRUE(WaitFor([&] { return TickOf(Screenshot()) > 130; }, 30s));  // the desktop moves
+  ASSERT_TRUE(TogglePause(true));
+  std::string drawnInParts = Grab(false);
+  ASSERT_TRUE(WaitFor([&] {  // the last picture before the pause may still arrive
+    const std::string again = Grab(false);
+    const bool still = again == drawnInParts;
+    drawnInParts = again;
+    return still;
+  }));
+  ASSERT_TRUE(Xdotool({"windowsize", "--sync", window_, "701", "500"}));
+  ASSERT_TRUE(Xdotool({"windowsize", "--sync", window_, "700", "500"}));  // drawn whole
+  EXPECT_TRUE(WaitFor([&] { return Grab(false) == drawnInParts; }));
+}
+
+// Esc still ends the show while it is paused, once the desktop is up.
+TEST_F(PlayerTest, EscEndsThePausedShow) {
+  ASSERT_TRUE(WaitFor([&] { return TickOf(Screenshot()) > 120; }, 30s));
+  ASSERT_TRUE(TogglePause(true));
+  const std::optional<int> code = RepeatUntilEnded(
+      [&] {
+        Xdotool({"keydown", "Escape"});
+        std::this_thread::sleep_for(300ms);
+        Xdotool({"keyup", "Escape"});
+      },
+      ViewerDeadline);
+  ASSERT_TRUE(code) << "Esc did not end the paused show";
+  EXPECT_EQ(*code, 0);
+}
+
 // With no display at all the show runs on a PC without a VGA and says so, and SDL's drivers
-// that show nothing count as no display.
+// that show nothing count as no display; stderr says how to render the show instead.
 TEST(NoDisplay, TheShowSaysItNeedsAVga) {
   for (const char* driver :
        {"SDL_VIDEODRIVER", "SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy"}) {
@@ -341,9 +626,12 @@ TEST(NoDisplay, TheShowSaysItNeedsAVga) {
     Child show({QUILLEX_BINARY}, Environment({"DISPLAY", "WAYLAND_DISPLAY", driver}));
     ASSERT_TRUE(show.Started());
     const std::optional<int> code = show.Wait(20s);
-    ASSERT_TRUE(code);
+    ASSERT_TRUE(code) << show.Errors();
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(show.Output(), "At least a VGA adapter is required\r\n");
+    const std::string errors = show.Errors();
+    EXPECT_NE(errors.find("--headless --record"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   }
 }
 
