@@ -1,11 +1,12 @@
 // Headless Chromium opening the page, for the tests and the scripts.
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-export const root = resolve(import.meta.dirname, '../..');
+// Through the module's URL: Debian 12's Node.js 18 has no import.meta.dirname.
+export const root = fileURLToPath(new URL('../..', import.meta.url));
 export const pageFile = process.env.QUILLEX_PAGE ?? join(root, 'build-web/quillex.html');
 export const pageUrl = (query = '') => pathToFileURL(pageFile).href + query;
 
