@@ -1,4 +1,5 @@
 // Headless Chromium opening the page, for the tests and the scripts.
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -10,12 +11,34 @@ export const root = fileURLToPath(new URL('../..', import.meta.url));
 export const pageFile = process.env.QUILLEX_PAGE ?? join(root, 'build-web/quillex.html');
 export const pageUrl = (query = '') => pathToFileURL(pageFile).href + query;
 
+// Chromium sandboxes itself in user namespaces, which root and some containers cannot have. The
+// pages opened here are only our own, so without them it runs unsandboxed rather than not at all.
+let sandboxAvailable;
+function canSandbox() {
+  if (sandboxAvailable === undefined) {
+    sandboxAvailable = process.getuid?.() !== 0 && userNamespacesWork();
+    if (!sandboxAvailable && process.getuid?.() !== 0) {
+      process.stderr.write('note: no user namespaces here; Chromium runs without its sandbox\n');
+    }
+  }
+  return sandboxAvailable;
+}
+
+function userNamespacesWork() {
+  try {
+    execFileSync('unshare', ['--user', '--map-root-user', 'true'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 export async function launch({ width = 800, height = 600 } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'quillex-chromium-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
     `--window-size=${width},${height}`];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  if (!canSandbox()) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
