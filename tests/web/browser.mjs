@@ -11,17 +11,13 @@ export const root = fileURLToPath(new URL('../..', import.meta.url));
 export const pageFile = process.env.QUILLEX_PAGE ?? join(root, 'build-web/quillex.html');
 export const pageUrl = (query = '') => pathToFileURL(pageFile).href + query;
 
-// Chromium sandboxes itself in user namespaces, which root and some containers cannot have. The
-// pages opened here are only our own, so without them it runs unsandboxed rather than not at all.
-let sandboxAvailable;
-function canSandbox() {
-  if (sandboxAvailable === undefined) {
-    sandboxAvailable = process.getuid?.() !== 0 && userNamespacesWork();
-    if (!sandboxAvailable && process.getuid?.() !== 0) {
-      process.stderr.write('note: no user namespaces here; Chromium runs without its sandbox\n');
-    }
-  }
-  return sandboxAvailable;
+// Chromium will not sandbox itself as root, and needs user namespaces otherwise, which some
+// containers lack. The pages opened here are only our own, so without a sandbox it runs
+// unsandboxed rather than not at all. Every importer launches a browser: checked once, here.
+const isRoot = process.getuid?.() === 0;
+const sandboxed = !isRoot && userNamespacesWork();
+if (!isRoot && !sandboxed) {
+  process.stderr.write('note: no user namespaces here; Chromium runs without its sandbox\n');
 }
 
 function userNamespacesWork() {
@@ -38,7 +34,7 @@ export async function launch({ width = 800, height = 600 } = {}) {
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
     `--window-size=${width},${height}`];
-  if (!canSandbox()) args.push('--no-sandbox');
+  if (!sandboxed) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
