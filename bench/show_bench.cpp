@@ -4,30 +4,23 @@
 #include <chrono>
 #include <memory>
 
-#include "pc/small_pc.h"
 #include "pc/virtual_clock.h"
-#include "show/show.h"
+#include "stage/stage.h"
 
 namespace quillex {
 namespace {
 
-struct Machine {
-  Machine() : pc(Config(), clock), show(std::make_unique<Show>(pc)) {}
-  static pc::MachineConfig Config() {
-    pc::MachineConfig config;
-    config.startTime = {12, 0, 0, 0};
-    return config;
-  }
-  pc::VirtualClock clock;
-  pc::SmallPc pc;
-  std::unique_ptr<Show> show;
-};
+pc::MachineConfig Noon() {
+  pc::MachineConfig config;
+  config.startTime = {12, 0, 0, 0};
+  return config;
+}
 
 // Start-up, 1,377 frames, shut-down: everything the show computes, no output written.
 void BM_WholeShow(benchmark::State& state) {
   for (auto _ : state) {
-    Machine m;
-    benchmark::DoNotOptimize(m.show->Run());
+    Stage<pc::VirtualClock> stage(Noon());
+    benchmark::DoNotOptimize(stage.Run());
   }
   state.counters["frames/s"] = benchmark::Counter(1377.0 * static_cast<double>(state.iterations()),
                                                   benchmark::Counter::kIsRate);
@@ -40,13 +33,13 @@ BENCHMARK(BM_WholeShow)->Unit(benchmark::kMillisecond);
 void BM_StartUpToTitleVisible(benchmark::State& state) {
   double totalMs = 0;
   for (auto _ : state) {
-    Machine m;
+    Stage<pc::VirtualClock> stage(Noon());
     const auto start = std::chrono::steady_clock::now();
     bool seen = false;
-    m.clock.onRetrace = [&] {
+    stage.Clock().onRetrace = [&] {
       // The title's outer panel is drawn while the DAC is black; then the fade begins.
       constexpr uint16_t PanelCorner = 73 + 320 * 12;
-      const pc::FrontPanel& panel = m.pc.Panel();
+      const pc::FrontPanel& panel = stage.Panel();
       if (seen || panel.TextMode() || panel.VideoMemory()[PanelCorner] == 0) return;
       for (int i = 0; i < 768; ++i) {
         if (panel.Dac()[i] != 0) {
@@ -58,7 +51,7 @@ void BM_StartUpToTitleVisible(benchmark::State& state) {
         }
       }
     };
-    m.show->StartUp();
+    stage.Inside().StartUp();
   }
   state.counters["ms_to_title"] = totalMs / static_cast<double>(state.iterations());
 }
@@ -68,8 +61,8 @@ BENCHMARK(BM_StartUpToTitleVisible)->Unit(benchmark::kMillisecond);
 class StopAfter : public ShowObserver {
  public:
   StopAfter(Show& show, uint16_t tick) : show_(show), tick_(tick) {}
-  void FramePassed(const Show&, uint16_t tick) override {
-    if (tick == tick_) show_.clock.KeyLatch.store(0x01);
+  void FramePassed(const PassRecord& pass) override {
+    if (pass.tick == tick_) show_.clock.KeyLatch.store(0x01);
   }
 
  private:
@@ -80,18 +73,18 @@ class StopAfter : public ShowObserver {
 // Tick 300: the clock, the cooking window with its fire, and the four small picture windows
 // with their filters, all open; then one frame composed and presented.
 void BM_ShowFrameAtTick300(benchmark::State& state) {
-  Machine m;
-  Show& show = *m.show;
+  Stage<pc::VirtualClock> stage(Noon());
+  Show& show = stage.Inside();
   StopAfter stop(show, 300);
   show.SetObserver(&stop);
   show.StartUp();
-  show.clock.Ticks.store(75);
+  show.clock.Ticks.store(FirstPassTick);
   show.pointer.ShowPointer();
   show.RunFrameLoop();
   show.SetObserver(nullptr);
   for (auto _ : state) {
     show.ComposeAndPresentFrame();
-    benchmark::DoNotOptimize(m.pc.Panel().VideoMemory()[0]);
+    benchmark::DoNotOptimize(stage.Panel().VideoMemory()[0]);
   }
   state.counters["windows"] = static_cast<double>(show.OpenWindowTitles().size());
 }

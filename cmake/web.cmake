@@ -4,7 +4,7 @@
 file(GLOB quillex_web_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
 add_executable(quillex_web ${quillex_web_sources})
 quillex_publish(quillex_web web)
-target_link_libraries(quillex_web PRIVATE quillex_show quillex_pc)
+target_link_libraries(quillex_web PRIVATE quillex_stage quillex_monitor)
 set_target_properties(quillex_web PROPERTIES OUTPUT_NAME quillex SUFFIX .html)
 set(quillex_web_shell ${PROJECT_SOURCE_DIR}/web/shell.html)
 set(quillex_web_script ${PROJECT_SOURCE_DIR}/web/page.js)

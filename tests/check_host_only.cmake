@@ -1,15 +1,35 @@
-# Fails when a file outside the hosts (src/host, src/web) includes SDL or libpng. The include directories already
-# keep the subsystems apart; these two libraries are also reachable from the system's own
-# include path (<SDL2/SDL.h>, <png.h>), which no include directory can hide.
+# Fails when a file includes what its room may not: SDL only in the window, libpng and the
+# process calls that start an encoder only in the outputs, and no POSIX or SDL at all in the
+# monitor (the web page and the tests use it). The include directories already keep the
+# libraries apart; these headers come from the system's own include path, which no include
+# directory can hide.
 file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
-list(FILTER sources EXCLUDE REGEX "/src/(host|web)/")
 set(found "")
+# check(WHAT REGEX ALLOWED_FOLDERS_REGEX)
+function(check what regex allowed)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "/src/(${allowed})/")
+      continue()
+    endif()
+    file(STRINGS ${source} lines REGEX "${regex}")
+    if(lines)
+      string(APPEND found "${what}: ${source}: ${lines}\n")
+    endif()
+  endforeach()
+  set(found "${found}" PARENT_SCOPE)
+endfunction()
+check("only the window includes SDL" "^[ \t]*#[ \t]*include[ \t]*[<\"]SDL" "window")
+check("only the outputs include libpng" "^[ \t]*#[ \t]*include[ \t]*[<\"]png\\.h" "outputs")
+check("only the outputs start programs" "(posix_spawn|execv|execl|fork)[ \t]*\\(" "outputs")
 foreach(source IN LISTS sources)
-  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|png\\.h)")
-  if(lines)
-    string(APPEND found "${source}: ${lines}\n")
+  if(source MATCHES "/src/monitor/")
+    file(STRINGS ${source} lines
+         REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|unistd|fcntl|pthread|signal|sys/|png)")
+    if(lines)
+      string(APPEND found "the monitor is plain C++: ${source}: ${lines}\n")
+    endif()
   endif()
 endforeach()
 if(found)
-  message(FATAL_ERROR "only a host may include SDL or libpng:\n${found}")
+  message(FATAL_ERROR "a room includes what it may not:\n${found}")
 endif()

@@ -36,12 +36,18 @@ uint8_t* Show::TakeParagraphs(uint32_t paragraphs) {
 }
 
 int Show::Run() {
-  if (!StartUp()) return 0;
-  clock.Ticks.store(75, std::memory_order_relaxed);
+  if (!StartUp()) {
+    phase_.store(ShowPhase::Ended);
+    return 0;
+  }
+  clock.Ticks.store(FirstPassTick, std::memory_order_relaxed);
   pointer.ShowPointer();
+  phase_.store(ShowPhase::Desktop);
   RunFrameLoop();
+  phase_.store(ShowPhase::Ending);
   ShutDown();
   platform.DosExit(0);
+  phase_.store(ShowPhase::Ended);
   return 0;
 }
 
@@ -49,6 +55,20 @@ std::vector<const ShortString*> Show::OpenWindowTitles() const {
   std::vector<const ShortString*> titles;
   for (const Window* w = desktop.Head; w != nullptr; w = w->Next) titles.push_back(w->Title);
   return titles;
+}
+
+PassRecord Show::RecordPass(uint16_t tick) const {
+  PassRecord pass{tick,
+                  pointer.PosX.load(),
+                  pointer.PosY.load(),
+                  pointer.TargetX.load(),
+                  pointer.TargetY.load(),
+                  {}};
+  for (const ShortString* title : OpenWindowTitles()) {
+    pass.windows.push_back(title == nullptr ? std::string()
+                                            : std::string(title->chars, title->length));
+  }
+  return pass;
 }
 
 }  // namespace quillex

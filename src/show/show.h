@@ -1,6 +1,8 @@
 // The show: owns every piece of its state and runs the program from start-up to exit.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gfx/font.h"
@@ -20,15 +22,28 @@
 
 namespace quillex {
 
-class Show;
+// The frame loop's first pass runs at this tick, and no pass runs after the last one.
+inline constexpr uint16_t FirstPassTick = 75;
+inline constexpr uint16_t LastPassTick = 1450;
+
+// Where the program is: the title and opening, the desktop's frame loop, the collapse and fade,
+// and after the exit to DOS.
+enum class ShowPhase : int { Opening, Desktop, Ending, Ended };
+
+// What a host may know of one pass of the frame loop.
+struct PassRecord {
+  uint16_t tick;  // Ticks at the pass's first timeline test
+  int16_t pointerX, pointerY;
+  int16_t targetX, targetY;
+  std::vector<std::string> windows;  // the open windows' titles, top first
+};
 
 // Lets a host watch the show run (trace, frames); the show itself writes nothing.
 class ShowObserver {
  public:
   virtual ~ShowObserver() = default;
-  // Once per pass of the frame loop, after the pointer's new target has been chosen. tick is
-  // Ticks at the pass's first timeline test.
-  virtual void FramePassed(const Show& show, uint16_t tick) = 0;
+  // Once per pass of the frame loop, after the pointer's new target has been chosen.
+  virtual void FramePassed(const PassRecord& pass) = 0;
 };
 
 class Show {
@@ -40,6 +55,8 @@ class Show {
   // The whole program. Returns the exit code, 0 on every path.
   int Run();
   void SetObserver(ShowObserver* observer) { observer_ = observer; }
+  // May be read from any thread.
+  ShowPhase Phase() const { return phase_.load(std::memory_order_relaxed); }
 
   // Steps of the run, public so tests can drive them one by one.
   bool StartUp();
@@ -64,6 +81,8 @@ class Show {
   void ChooseNewTarget();
   // The titles of the open windows, top first.
   std::vector<const ShortString*> OpenWindowTitles() const;
+  // What observers are told of the pass that began at tick.
+  PassRecord RecordPass(uint16_t tick) const;
 
   Platform& platform;
   RandomSource random;
@@ -99,6 +118,7 @@ class Show {
   void WaitForNextTick();
 
   ShowObserver* observer_ = nullptr;
+  std::atomic<ShowPhase> phase_{ShowPhase::Opening};
   uint32_t arenaOffset_ = 0;  // where the first paragraph starts in memory
 };
 

@@ -118,10 +118,10 @@ void Show::RunFrameLoop() {
   for (;;) {
     const uint16_t passTick = clock.Ticks.load(std::memory_order_relaxed);
     RunTimeline();
-    if (clock.Ticks.load(std::memory_order_relaxed) > 1450) return;
+    if (clock.Ticks.load(std::memory_order_relaxed) > LastPassTick) return;
     ComposeAndPresentFrame();
     if (pointer.PointerArrived()) ChooseNewTarget();
-    if (observer_ != nullptr) observer_->FramePassed(*this, passTick);
+    if (observer_ != nullptr) observer_->FramePassed(RecordPass(passTick));
     WaitForNextTick();
     if (QuitRequested()) return;
   }

@@ -13,11 +13,11 @@ constexpr double BreatheMs = 50;
 }  // namespace
 
 uint16_t Player::Tick() const {
-  return run_ ? run_->show.clock.Ticks.load(std::memory_order_relaxed) : 0;
+  return run_ ? run_->Tick() : 0;
 }
 
 double Player::PcSeconds() const {
-  return run_ ? static_cast<double>(run_->clock.Now()) / pc::PitHz : 0;
+  return run_ ? static_cast<double>(run_->Clock().Now()) / pc::PitHz : 0;
 }
 
 void Player::RunForEver() {
@@ -41,18 +41,19 @@ void Player::RunOnce() {
   config.mouseDriver = true;
   config.startTime = startTime_;
   run_ = std::make_unique<Run>(config);
-  run_->show.SetObserver(this);
-  run_->clock.onRetrace = [this] { AtRetrace(); };
+  run_->SetObserver(this);
+  run_->Clock().onRetrace = [this] { AtRetrace(); };
   // The collapse is the first thing the ending does to the CRT controller.
-  run_->panel.WatchCrtc([this](uint8_t index, uint8_t) {
+  run_->Panel().WatchCrtc([this](uint8_t index, uint8_t) {
     if (index == MaxScanLineRegister && phase_ == Phase::Desktop) phase_ = Phase::Ending;
   });
   Rebase();
-  run_->show.Run();
+  run_->Run();
   phase_ = Phase::Ended;
 }
 
-void Player::FramePassed(const Show&, uint16_t tick) {
+void Player::FramePassed(const PassRecord& pass) {
+  const uint16_t tick = pass.tick;
   passMs_ = page_.NowMs() - passStart_;
   phase_ = Phase::Desktop;
   lastPass_ = tick;
@@ -107,7 +108,7 @@ void Player::HoldPaused() {
 void Player::Pace() {
   const double now = page_.NowMs();
   const double due =
-      wallBase_ + static_cast<double>(run_->clock.Now() - pcBase_) * 1000.0 / pc::PitHz;
+      wallBase_ + static_cast<double>(run_->Clock().Now() - pcBase_) * 1000.0 / pc::PitHz;
   if (due > now + 1) {
     Yield(due - now);
     if (lastYield_ > due + LateMs) Rebase();
@@ -127,7 +128,7 @@ void Player::Yield(double ms) {
 
 void Player::Rebase() {
   wallBase_ = page_.NowMs();
-  pcBase_ = run_->clock.Now();
+  pcBase_ = run_->Clock().Now();
 }
 
 // While a run is being finished unseen, only a seek changes what comes next.
@@ -167,7 +168,7 @@ void Player::Seek(Mode mode, double target) {
   if (phase_ != Phase::Ended && mode_ != Mode::Finishing) {
     // Nothing of this run is seen any more; Esc shortens what is left of it.
     mode_ = Mode::Finishing;
-    run_->panel.KeyByte(EscMake);
+    run_->Panel().KeyByte(EscMake);
   }
 }
 
@@ -186,13 +187,13 @@ void Player::Replay() {
 }
 
 void Player::PressKey(uint8_t byte) {
-  if (run_ && phase_ != Phase::Ended && mode_ != Mode::Finishing) run_->panel.KeyByte(byte);
+  if (run_ && phase_ != Phase::Ended && mode_ != Mode::Finishing) run_->Panel().KeyByte(byte);
 }
 
 void Player::SetMouseButtons(uint16_t buttons) {
   if (!run_) return;
-  run_->panel.SetButton(pc::MouseButton::Left, (buttons & 1) != 0);
-  run_->panel.SetButton(pc::MouseButton::Right, (buttons & 2) != 0);
+  run_->Panel().SetButton(pc::MouseButton::Left, (buttons & 1) != 0);
+  run_->Panel().SetButton(pc::MouseButton::Right, (buttons & 2) != 0);
 }
 
 }  // namespace quillex::web

@@ -7,13 +7,12 @@
 
 #include "machine/platform.h"
 #include "pc/front_panel.h"
-#include "pc/small_pc.h"
 #include "pc/virtual_clock.h"
-#include "show/show.h"
+#include "stage/stage.h"
 
 namespace quillex::web {
 
-enum class Phase : int { Opening, Desktop, Ending, Ended };
+using Phase = ShowPhase;
 
 // What the player needs from the page.
 class Page {
@@ -49,20 +48,14 @@ class Player : public ShowObserver {
   double PcSeconds() const;
   // How long the latest frame-loop pass computed, in ms, when it ran without a wait.
   double PassMs() const { return passMs_; }
-  const pc::FrontPanel* Panel() const { return run_ ? &run_->panel : nullptr; }
+  const pc::FrontPanel* Panel() const { return run_ ? &run_->Panel() : nullptr; }
 
-  void FramePassed(const Show& show, uint16_t tick) override;
+  void FramePassed(const PassRecord& pass) override;
 
  private:
   enum class Mode { Playing, Paused, Stepping, SeekingTick, SeekingTime, Finishing };
 
-  struct Run {
-    Run(const pc::MachineConfig& config) : pc(config, clock), panel(pc), show(pc) {}
-    pc::VirtualClock clock;
-    pc::SmallPc pc;
-    pc::FrontPanel panel;
-    Show show;
-  };
+  using Run = Stage<pc::VirtualClock>;
 
   void RunOnce();
   void AtRetrace();

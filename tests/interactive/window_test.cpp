@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/temp_dir.h"
+#include "support/temp_dir.h"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>

@@ -9,6 +9,7 @@
 #include "pc/small_pc.h"
 #include "pc/virtual_clock.h"
 #include "show/show.h"
+#include "stage/stage.h"
 
 namespace quillex::testing {
 
@@ -48,11 +49,12 @@ class CountingPc : public pc::SmallPc {
 
 struct ShowRig {
   explicit ShowRig(const pc::MachineConfig& config = {})
-      : pc(config, clock), show(std::make_unique<Show>(pc)) {}
+      : stage(config), clock(stage.Clock()), pc(stage.Pc()), show(&stage.Inside()) {}
 
-  pc::VirtualClock clock;
-  CountingPc pc;
-  std::unique_ptr<Show> show;  // large: on the heap
+  Stage<pc::VirtualClock, CountingPc> stage;
+  pc::VirtualClock& clock;
+  CountingPc& pc;
+  Show* show;
 };
 
 // 64-bit FNV-1a, to compare whole frames in one number.

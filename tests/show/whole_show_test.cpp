@@ -30,10 +30,10 @@ struct NoonRun {
 class Recorder : public ShowObserver {
  public:
   Recorder(const pc::FrontPanel& panel, NoonRun& run) : panel_(panel), run_(run) {}
-  void FramePassed(const Show&, uint16_t tick) override {
+  void FramePassed(const PassRecord& pass) override {
     ++run_.frames;
     if (std::memcmp(panel_.Dac(), carried::WorkPalette, 768) != 0) ++run_.framesWithOtherColours;
-    run_.digests[tick] = FrameDigest(panel_);
+    run_.digests[pass.tick] = FrameDigest(panel_);
   }
 
  private:

@@ -1,0 +1,105 @@
+#include "outputs/frames_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "outputs/png_writer.h"
+#include "outputs/run_cleanup.h"
+
+namespace quillex::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Makes the folder and whatever is missing above it, remembering what it made.
+int MakeFolders(const fs::path& dir) {
+  struct stat info {};
+  if (stat(dir.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+  if (errno != ENOENT) return errno;
+  const fs::path parent = dir.parent_path();
+  if (!parent.empty() && parent != dir) {
+    if (const int error = MakeFolders(parent)) return error;
+  }
+  if (mkdir(dir.c_str(), 0777) != 0) return errno;
+  run::AddCreatedDir(dir.string());
+  return 0;
+}
+
+}  // namespace
+
+bool IsFrameFileName(const std::string& name) {
+  if (name.size() != 14 || !name.starts_with("tick-") || !name.ends_with(".png")) return false;
+  for (size_t i = 5; i < 10; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  return true;
+}
+
+FramesFolder::~FramesFolder() {
+  Discard();
+}
+
+std::string FramesFolder::Prepare(const std::string& dir) {
+  dir_ = dir;
+  fs::path path = fs::path(dir).lexically_normal();
+  if (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
+  if (const int error = MakeFolders(path)) return std::strerror(error);
+  lock_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock_ < 0) return std::strerror(errno);
+  if (flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+    return errno == EWOULDBLOCK ? "in use by another run" : std::strerror(errno);
+  }
+  std::string work = (path / ".quillex-frames-XXXXXX").string();
+  if (mkdtemp(work.data()) == nullptr) return std::strerror(errno);
+  work_ = work;
+  run::AddTree(work_);
+  return "";
+}
+
+int FramesFolder::Write(uint16_t tick, const uint8_t* pixels, const uint8_t* dac6) {
+  const std::string path = FrameFileName(work_, tick);
+  const int error = WritePngFile(path, pixels, dac6);
+  // The first pass of the frame loop presents tick 75 twice: the second picture wins.
+  if (error == 0 && (written_.empty() || written_.back() != path)) written_.push_back(path);
+  return error;
+}
+
+int FramesFolder::Commit() {
+  if (DIR* stream = opendir(dir_.c_str())) {
+    while (const dirent* entry = readdir(stream)) {
+      if (IsFrameFileName(entry->d_name)) unlinkat(dirfd(stream), entry->d_name, 0);
+    }
+    closedir(stream);
+  } else {
+    return errno;
+  }
+  for (const std::string& from : written_) {
+    const std::string to = (fs::path(dir_) / fs::path(from).filename()).string();
+    if (rename(from.c_str(), to.c_str()) != 0) return errno;
+  }
+  written_.clear();
+  rmdir(work_.c_str());
+  run::DropTree(work_);
+  work_.clear();
+  return 0;
+}
+
+void FramesFolder::Discard() {
+  if (!work_.empty()) {
+    for (const std::string& file : written_) unlink(file.c_str());
+    rmdir(work_.c_str());
+    run::DropTree(work_);
+    work_.clear();
+  }
+  if (lock_ >= 0) close(lock_);
+  lock_ = -1;
+}
+
+}  // namespace quillex::host

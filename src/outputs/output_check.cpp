@@ -1,0 +1,88 @@
+#include "outputs/output_check.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "outputs/quote.h"
+
+namespace quillex::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ParentOf(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// access() says yes to root for everything, so really create a file and remove it again.
+std::string ProbeWritable(const std::string& dir) {
+  std::string probe = dir + "/.quillex-probe-XXXXXX";
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) return "cannot write in " + Quoted(dir) + ": " + std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  return "";
+}
+
+std::string Describe(const std::string& path, int error) {
+  return Quoted(path) + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+std::string CheckOutputFile(const std::string& path) {
+  if (path.empty()) return "no file name given";
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return Quoted(path) + " is a directory";
+  }
+  if (path.back() == '/') return Quoted(path) + " names a directory";
+  const std::string parent = ParentOf(path);
+  if (stat(parent.c_str(), &info) != 0) return "folder " + Describe(parent, errno);
+  if (!S_ISDIR(info.st_mode)) return Quoted(parent) + " is not a directory";
+  return ProbeWritable(parent);
+}
+
+std::string CheckOutputDirectory(const std::string& path) {
+  if (path.empty()) return "no folder name given";
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) return Quoted(path) + " is not a directory";
+    return ProbeWritable(path);
+  }
+  std::error_code error;
+  fs::create_directories(path, error);
+  if (error) return "cannot create " + Quoted(path) + ": " + error.message();
+  return ProbeWritable(path);
+}
+
+bool FfmpegAvailable() {
+  const char* pathVariable = std::getenv("PATH");
+  const std::string_view paths = pathVariable != nullptr ? pathVariable : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= paths.size()) {
+    size_t end = paths.find(':', start);
+    if (end == std::string_view::npos) end = paths.size();
+    std::string dir(paths.substr(start, end - start));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/ffmpeg";
+    struct stat info {};
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace quillex::host

@@ -1,0 +1,109 @@
+// The interactive window: runs on the main thread and shows what the show thread publishes.
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "monitor/picture.h"
+#include "monitor/sharp_scaling.h"
+#include "window/picture_mailbox.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace quillex::host {
+
+// Called on the window thread.
+struct WindowEvents {
+  std::function<void(uint8_t scanCode)> key;  // set-1 make code, or break = make | 0x80
+  std::function<void(bool held)> rightButton;
+  // The viewer closed the window, or it was destroyed, or the display went away.
+  std::function<void()> closeRequested;
+  std::function<void(bool paused)> pause;
+  std::function<void()> step;  // one timer period, while paused
+  // Saves the picture shown; returns the short line the window shows about it.
+  std::function<std::string(const Picture& shown)> screenshot;
+};
+
+struct WindowSettings {
+  int scale = 0;  // window 320*scale by 240*scale; 0 = picked from the desktop size
+  bool fullscreen = false;
+  Filter filter = Filter::Sharp;
+};
+
+// The window's limits: no size request can make its surface absurd.
+inline constexpr int MaxWindowWidth = 7680;
+inline constexpr int MaxWindowHeight = 4320;
+
+class SdlWindow {
+ public:
+  SdlWindow() = default;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+  ~SdlWindow();
+
+  // Empty on success; otherwise why no display could be had.
+  std::string Open(const WindowSettings& settings);
+  // Pumps events and presents new pictures until stop() returns true. Sleeps in between.
+  void Run(PictureMailbox& mailbox, const WindowEvents& events, const std::function<bool()>& stop);
+  void Close();
+
+ private:
+  // Output rows first..last, picture columns left..right (inclusive).
+  struct Band {
+    int first, last, left, right;
+  };
+
+  void WaitForEvents(const WindowEvents& events, uint32_t timeoutMs);
+  void HandleEvent(const SDL_Event& event, const WindowEvents& events);
+  bool HandleHostKey(const SDL_Event& event, const WindowEvents& events);
+  void Take(const Picture& picture);
+  void Present(bool everything);
+  void DrawBand(SDL_Surface* surface, const Band& band);
+  const uint32_t* ScaledRow(int row, int slot, int x0, int x1);
+  void ToggleFullscreen();
+  void SetPaused(bool paused, const WindowEvents& events);
+  void SaveScreenshot(const WindowEvents& events);
+  void Say(const std::string& message);
+  void UpdateTitle();
+  void UpdateCursor(int x, int y);
+  bool DisplayGone() const;
+
+  WindowSettings settings_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* staging_ = nullptr;  // for a window surface that is not 32-bit XRGB
+  bool sdlStarted_ = false;
+  uint32_t wakeEvent_ = 0;
+  std::atomic<bool> wakePending_{false};
+  bool rightHeld_ = false;
+  std::vector<int> swallowRelease_;  // host keys whose release is not the show's either
+  bool paused_ = false;
+  bool closeSent_ = false;
+  std::string message_;
+  uint32_t messageUntil_ = 0;
+  int cursorShown_ = -1;
+
+  // What is shown, and how it is laid out.
+  Picture shown_{};
+  std::array<uint32_t, 256> colours_{};
+  // Per picture row, since the last present: one bit a tile of 16 columns that changed.
+  std::vector<uint32_t> dirtyRows_;
+  std::vector<int> columnFirst_, columnLast_;  // the output columns each picture column reaches
+  bool everythingDirty_ = true;
+  int pictureX_ = 0, pictureY_ = 0, pictureW_ = 0, pictureH_ = 0;
+  uint8_t tapsScanLine_ = 0;
+  std::vector<Tap> columns_, rows_;
+  std::array<std::vector<uint32_t>, 2> scaled_;  // horizontally scaled picture rows
+  std::array<int, 2> scaledRow_{-1, -1};
+  std::vector<uint32_t> source_;
+  std::vector<uint8_t> memory_;  // the 64 KB block being shown
+  void* xDisplay_ = nullptr;     // on X11: for the title in UTF-8
+  unsigned long xWindow_ = 0;
+  int wakeFd_ = -1;  // on X11: the show thread's wake-ups
+};
+
+}  // namespace quillex::host

@@ -1,0 +1,454 @@
+// The outputs of headless runs through the real program: where they may go, what a signal, a
+// full disk or a second run leaves behind, and what the videos decode to.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "outputs/output_check.h"
+#include "support/temp_dir.h"
+
+namespace quillex::host {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// A short show: Esc at tick 100, so about 2 seconds of it.
+const std::vector<std::string> kShort = {"--headless", "--time", "12:00:00.00", "--input",
+                                         "100:key=01"};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Child {
+  pid_t pid = -1;
+  std::string errPath;
+};
+
+// Starts the program in its own process group (as a shell job is), standard output to outFd.
+Child Start(const std::vector<std::string>& args, const std::string& errPath, int outFd = -1,
+            const std::string& cwd = "") {
+  std::vector<std::string> all = {QUILLEX_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  Child child{fork(), errPath};
+  if (child.pid == 0) {
+    setpgid(0, 0);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(outFd >= 0 ? outFd : null, STDOUT_FILENO);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  setpgid(child.pid, child.pid);
+  return child;
+}
+
+// The wait status; the child is killed if it has not ended within the limit.
+int Wait(const Child& child, int seconds = 120) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(child.pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(-child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      ADD_FAILURE() << "still running after " << seconds << " s";
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return status;
+}
+
+struct Result {
+  int code = -1;  // exit status, or 128 + signal
+  std::string out, err;
+};
+
+Result RunQuillex(const std::vector<std::string>& args, const std::string& cwd = "") {
+  TempDir io;
+  const int out = open(io.Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const Child child = Start(args, io.Path("err"), out, cwd);
+  close(out);
+  const int status = Wait(child);
+  Result result;
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = Slurp(io.Path("out"));
+  result.err = Slurp(io.Path("err"));
+  return result;
+}
+
+std::vector<std::string> With(std::vector<std::string> args) {
+  std::vector<std::string> all = kShort;
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
+int CountLines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+TEST(OutputPaths, StreamsAreWrittenThroughAndMistakesRefusedBeforeAnythingIsMade) {
+  const std::string trace = RunQuillex(With({"--trace", "-"})).out;
+  ASSERT_NE(trace.find("\"event\":\"exit\""), std::string::npos);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the scratch folder
+    int code;
+    const char* errHas;           // in the first line; empty: nothing on stderr
+    std::set<std::string> after;  // what the scratch folder then holds, besides "keep"
+  };
+  const Case cases[] = {
+      {"trace to stdout", {"--trace", "-"}, 0, "", {}},
+      {"trace to /dev/stdout", {"--trace", "/dev/stdout"}, 0, "", {}},
+      {"same file twice",
+       {"--trace", "@/x.mkv", "--record", "@/x.mkv"},
+       2,
+       "--trace '@/x.mkv' and --record '@/x.mkv'",
+       {}},
+      {"trace is the frames folder",
+       {"--trace", "@/d", "--frames", "@/d"},
+       2,
+       "--frames '@/d'",
+       {}},
+      {"trace is one of the frames",
+       {"--trace", "@/d/tick-00100.png", "--frames", "@/d"},
+       2,
+       "--trace '@/d/tick-00100.png' would be overwritten by a frame of --frames '@/d'",
+       {}},
+      {"through a symlink, twice",
+       {"--trace", "@/link", "--record", "@/keep.mkv"},
+       2,
+       "are the same file",
+       {}},
+      {"unknown container", {"--record", "@/out.avi"}, 2, "--record: '@/out.avi'", {}},
+      {"video to stdout", {"--record", "-"}, 2, "--record: '-'", {}},
+      {"mp4 into a fifo", {"--record", "@/fifo.mp4"}, 2, "need a regular file", {}},
+      {"a name like an option", {"--record", "-v.gif"}, 0, "", {"-v.gif"}},
+      {"a name like a protocol", {"--record", "pipe:x.mkv"}, 0, "", {"pipe:x.mkv"}},
+      {"a long legal name", {"--trace", std::string(255, 'n')}, 0, "", {std::string(255, 'n')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.args.back()).ends_with(".mkv") && !FfmpegAvailable()) continue;
+    TempDir dir;
+    std::ofstream(dir.Path("keep.mkv")) << "kept";
+    fs::create_symlink(dir.Path("keep.mkv"), dir.Path("link"));
+    mkfifo(dir.Path("fifo.mp4").c_str(), 0644);
+    std::vector<std::string> args;
+    for (std::string arg : c.args) {
+      if (arg.starts_with("@")) arg = dir.Path() + arg.substr(1);
+      args.push_back(arg);
+    }
+    const Result run = RunQuillex(With(args), dir.Path());
+    EXPECT_EQ(run.code, c.code) << run.err;
+    std::string expected = c.errHas;
+    for (size_t at; (at = expected.find('@')) != std::string::npos;)
+      expected.replace(at, 1, dir.Path());
+    if (expected.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.substr(0, run.err.find('\n')).find(expected), std::string::npos) << run.err;
+    }
+    if (c.code == 0 && c.args[1].find("stdout") != std::string::npos) {
+      EXPECT_EQ(run.out, trace);
+    }
+    if (c.code != 0) {
+      EXPECT_EQ(run.out, "");
+    }
+    std::set<std::string> after = c.after;
+    after.insert({"keep.mkv", "link", "fifo.mp4"});
+    EXPECT_EQ(Names(dir.Path()), after);
+    EXPECT_EQ(Slurp(dir.Path("keep.mkv")), "kept");
+  }
+}
+
+TEST(OutputPaths, SymlinksFifosAndDevicesAreWrittenThroughNeverReplaced) {
+  TempDir dir;
+  std::ofstream(dir.Path("target")) << "old";
+  chmod(dir.Path("target").c_str(), 0600);
+  fs::create_symlink("target", dir.Path("link"));
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0644), 0);
+  std::string fromFifo;
+  std::thread reader([&] { fromFifo = Slurp(dir.Path("fifo")); });
+  const Result viaFifo = RunQuillex(With({"--trace", dir.Path("fifo")}));
+  reader.join();
+  const Result viaLink = RunQuillex(With({"--trace", dir.Path("link")}));
+  const Result toFull = RunQuillex(With({"--trace", "/dev/full"}));
+  const mode_t mask = umask(022);
+  const Result fresh = RunQuillex(With({"--trace", dir.Path("new")}));
+  umask(mask);
+
+  EXPECT_EQ(viaFifo.code, 0) << viaFifo.err;
+  EXPECT_EQ(viaLink.code, 0) << viaLink.err;
+  EXPECT_EQ(fresh.code, 0) << fresh.err;
+  EXPECT_EQ(fromFifo, Slurp(dir.Path("target")));
+  EXPECT_TRUE(fs::is_symlink(dir.Path("link")));
+  EXPECT_TRUE(fs::is_fifo(dir.Path("fifo")));
+  struct stat info {};
+  stat(dir.Path("target").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "a replaced file keeps its mode";
+  stat(dir.Path("new").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0644u) << "a new file: 0666 minus the umask";
+  EXPECT_EQ(toFull.code, 1);
+  EXPECT_EQ(toFull.err, "quillex: --trace '/dev/full': No space left on device\n");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"target", "link", "fifo", "new"}));
+}
+
+TEST(OutputPaths, WhenTheTraceTakesStdoutWhatDosPrintsGoesToStderr) {
+  const Result run = RunQuillex({"--headless", "--cpu", "286", "--trace", "-"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(CountLines(run.out), 1) << run.out;
+  EXPECT_NE(run.out.find("\"event\":\"exit\""), std::string::npos);
+  EXPECT_EQ(run.err, "At least an 80386 CPU is required\r\n");
+}
+
+TEST(OutputPaths, AClosedPipeEndsTheRunQuietly) {
+  TempDir dir;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);  // nobody reads
+  const Child child =
+      Start(With({"--trace", "-", "--frames", dir.Path("f")}), dir.Path("err"), fds[1]);
+  close(fds[1]);
+  const int status = Wait(child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+  EXPECT_EQ(Slurp(dir.Path("err")), "");
+  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"err"});
+}
+
+// Waits until the run has begun writing into the folder (a temporary file or folder of its own).
+bool Writing(const std::string& dir) {
+  for (int i = 0; i < 4000; ++i) {
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      const std::string name = entry.path().filename();
+      if (name.starts_with("tick-") ||
+          (name.starts_with(".quillex-") && entry.is_regular_file() && entry.file_size() > 0)) {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+TEST(Signals, EndTheRunByTheSignalLeavingNothing) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const char* output : {"--frames", "--trace", "--record"}) {
+      if (std::string(output) == "--record" && !FfmpegAvailable()) continue;
+      SCOPED_TRACE(std::string(output) + " " + strsignal(sig));
+      TempDir dir;
+      const std::string path = dir.Path(std::string(output) == "--record" ? "out/v.mkv" : "out/o");
+      fs::create_directory(dir.Path("out"));
+      // The whole show, so the signal surely comes while it runs.
+      const Child child = Start({"--headless", "--time", "12:00:00.00", output,
+                                 std::string(output) == "--frames" ? dir.Path("out/f") : path},
+                                dir.Path("err"));
+      ASSERT_TRUE(Writing(dir.Path("out")));
+      kill(-child.pid, sig);  // the whole process group, as Ctrl+C in a terminal
+      const int status = Wait(child, 10);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+      EXPECT_EQ(Slurp(dir.Path("err")), "");
+      EXPECT_TRUE(fs::is_empty(dir.Path("out"))) << *fs::directory_iterator(dir.Path("out"));
+    }
+  }
+}
+
+TEST(Outputs, TwoRunsOnOnePathNeverMix) {
+  TempDir dir;
+  // Two traces at once: the file is one whole trace.
+  const Child a = Start(With({"--trace", dir.Path("t")}), dir.Path("ea"));
+  const Child b = Start(
+      {"--headless", "--time", "12:00:00.01", "--input", "100:key=01", "--trace", dir.Path("t")},
+      dir.Path("eb"));
+  EXPECT_EQ(Wait(a), 0);
+  EXPECT_EQ(Wait(b), 0);
+  const std::string t = Slurp(dir.Path("t"));
+  const std::string ta = RunQuillex(With({"--trace", "-"})).out;
+  const std::string tb =
+      RunQuillex({"--headless", "--time", "12:00:00.01", "--input", "100:key=01", "--trace", "-"})
+          .out;
+  EXPECT_TRUE(t == ta || t == tb);
+
+  // A frames folder in use: the second run fails at once and changes nothing.
+  const Child first =
+      Start({"--headless", "--time", "12:00:00.00", "--frames", dir.Path("f")}, dir.Path("e1"));
+  ASSERT_TRUE(Writing(dir.Path("f")));
+  const Result second = RunQuillex(With({"--frames", dir.Path("f")}));
+  EXPECT_EQ(second.code, 1);
+  EXPECT_EQ(second.err, "quillex: --frames '" + dir.Path("f") + "': in use by another run\n");
+  EXPECT_EQ(Wait(first), 0) << Slurp(dir.Path("e1"));
+  EXPECT_EQ(Names(dir.Path("f")).size(), 1376u);
+}
+
+TEST(Outputs, AReusedFramesFolderHoldsExactlyThisRunsFrames) {
+  TempDir dir;
+  const std::string f = dir.Path("f");
+  fs::create_directory(f);
+  for (const char* name : {"tick-01400.png", "tick-00080.png", "notes.txt", "tick-1.png"}) {
+    std::ofstream(f + "/" + name) << "earlier";
+  }
+  const Result run = RunQuillex(With({"--frames", f, "--trace", dir.Path("t")}));
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::set<std::string> expected = {"notes.txt", "tick-1.png"};
+  std::istringstream trace(Slurp(dir.Path("t")));
+  for (std::string line; std::getline(trace, line);) {
+    if (line.find("\"frame\"") == std::string::npos) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "tick-%05d.png",
+                  std::atoi(line.c_str() + line.find("\"tick\":") + 7));
+    expected.insert(name);
+  }
+  EXPECT_EQ(Names(f), expected);
+  EXPECT_EQ(Slurp(f + "/notes.txt"), "earlier");
+  EXPECT_NE(Slurp(f + "/tick-00080.png"), "earlier");
+}
+
+// A small file system of its own, so that it can fill up; needs the right to mount one.
+class FullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (mount("quillex-test", dir_.Path().c_str(), "tmpfs", 0, "size=256k") != 0) {
+      GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                   << "); run as root to test a full disk";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) umount(dir_.Path().c_str());
+  }
+  TempDir dir_;
+  bool mounted_ = false;
+};
+
+TEST_F(FullDisk, TheFirstFailedWriteEndsTheRunWithOneLineAndNothingLeft) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string d = dir_.Path();
+  const Case cases[] = {
+      {{"--frames", d + "/f"}, "quillex: --frames '" + d + "/f': No space left on device\n"},
+      {{"--trace", d + "/t", "--frames", d + "/f"},
+       "quillex: --frames '" + d + "/f': No space left on device\n"},
+      {{"--record", d + "/v.gif", "--video-size", "1600x1200"},
+       "quillex: --record '" + d + "/v.gif': No space left on device\n"},
+      {{"--record", d + "/v.mkv"},
+       "quillex: --record '" + d + "/v.mkv': No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.args[1].ends_with(".mkv") && !FfmpegAvailable()) continue;
+    SCOPED_TRACE(c.args[1]);
+    const Result run = RunQuillex(With(c.args));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_TRUE(fs::is_empty(d));
+  }
+}
+
+// The picture of a PNG frame in 8-bit RGB.
+std::vector<uint8_t> PngRgb(const std::string& path) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owner(std::fopen(path.c_str(), "rb"),
+                                                              &std::fclose);
+  std::vector<uint8_t> rgb;
+  if (owner == nullptr) return rgb;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_stdio(&image, owner.get()) == 0) return rgb;
+  image.format = PNG_FORMAT_RGB;
+  rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) rgb.clear();
+  return rgb;
+}
+
+// Every decoded frame of a video, brought back to 320 x 200 by taking one pixel of each block.
+std::vector<std::vector<uint8_t>> DecodedFrames(const std::string& path, int* width, int* height) {
+  std::string command =
+      "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 '" +
+      path + "'";
+  std::FILE* probe = popen(command.c_str(), "r");
+  if (std::fscanf(probe, "%d,%d", width, height) != 2) *width = *height = 0;
+  pclose(probe);
+  command = "ffmpeg -v error -i '" + path +
+            "' -vf scale=320:200:flags=neighbor -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::vector<std::vector<uint8_t>> frames;
+  std::vector<uint8_t> frame(320 * 200 * 3);
+  while (std::fread(frame.data(), 1, frame.size(), pipe) == frame.size()) frames.push_back(frame);
+  pclose(pipe);
+  return frames;
+}
+
+TEST(Video, LosslessAndGifFramesAreTheFramesPictures) {
+  if (!FfmpegAvailable()) GTEST_SKIP() << "ffmpeg decodes the videos here";
+  struct Case {
+    const char* name;
+    std::vector<std::string> size;
+    int width, height;
+  };
+  const Case cases[] = {{"v.mkv", {}, 1600, 1200},
+                        {"v.gif", {}, 320, 200},
+                        {"w.gif", {"--video-size", "1600x1200"}, 1600, 1200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<std::string> args = With({"--frames", dir.Path("f"), "--record", dir.Path(c.name)});
+    args.insert(args.end(), c.size.begin(), c.size.end());
+    const Result run = RunQuillex(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    int width = 0, height = 0;
+    const std::vector<std::vector<uint8_t>> frames =
+        DecodedFrames(dir.Path(c.name), &width, &height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    ASSERT_GT(frames.size(), 50u);
+    // A still moment and a moving one: each shown exactly as its PNG.
+    for (const char* tick : {"tick-00076.png", "tick-00090.png", "tick-00099.png"}) {
+      const std::vector<uint8_t> picture = PngRgb(dir.Path("f/") + tick);
+      ASSERT_FALSE(picture.empty());
+      EXPECT_NE(std::find(frames.begin(), frames.end(), picture), frames.end()) << tick;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillex::host
