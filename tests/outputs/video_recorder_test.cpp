@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "outputs/output_check.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace quillex::host {
@@ -18,17 +19,10 @@ using testing::TempDir;
 
 // What ffprobe says about the first video stream: "codec,width,height,frames".
 std::string Probe(const std::string& path) {
-  const std::string command =
-      "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-      "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
-      path + "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "";
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  pclose(pipe);
-  return out;
+  const testing::ChildRun run = testing::Run(
+      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+       "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", path});
+  return run.out + run.err;
 }
 
 // 320 x 400 indices, and a DAC that a fade could change.
