@@ -24,13 +24,6 @@ namespace {
 constexpr size_t kIndexBytes = size_t{VideoSourceWidth} * VideoSourceLines;
 constexpr size_t kPaletteBytes = 1024;
 
-std::string LowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
-
 // Sharp scaling: whole multiples of each picture pixel by repetition, then (only when the size
 // asks for more) one linear step for the remainder, so every row keeps nearly the same height.
 std::string ScaleFilters(VideoSize size, const std::string& lastOptions) {
@@ -47,24 +40,6 @@ std::string ScaleFilters(VideoSize size, const std::string& lastOptions) {
 }
 
 }  // namespace
-
-std::optional<Container> ContainerOf(const std::string& path) {
-  const std::string extension = LowerExtension(path);
-  if (extension == ".mp4" || extension == ".m4v") return Container::Mp4;
-  if (extension == ".mov") return Container::Mov;
-  if (extension == ".mkv") return Container::Mkv;
-  if (extension == ".webm") return Container::Webm;
-  if (extension == ".gif") return Container::Gif;
-  return std::nullopt;
-}
-
-const char* ContainerList() {
-  return ".mp4, .m4v, .mov, .mkv, .webm or .gif";
-}
-
-bool Streamable(Container container) {
-  return container == Container::Mkv || container == Container::Webm || container == Container::Gif;
-}
 
 std::vector<std::string> FfmpegArguments(Container container, VideoSize size,
                                          const std::string& file) {
@@ -119,11 +94,12 @@ VideoRecorder::~VideoRecorder() {
   file_.Discard();
 }
 
-int VideoRecorder::Open(const OutputTarget& target, Container container, VideoSize size) {
+int VideoRecorder::Open(const OutputTarget& target) {
   if (const int error = file_.Open(target)) return error;
   // ffmpeg opens a temporary file itself, by a file: URL of its absolute path so that no part of
   // a name is read as a protocol or an option; a stream it gets as its standard output.
   const bool direct = file_.Direct();
+  streaming_ = direct;
   const std::string url =
       direct ? "pipe:1" : "file:" + std::filesystem::absolute(file_.WritePath()).string();
   const int output = direct ? file_.fd() : -1;
@@ -142,7 +118,7 @@ int VideoRecorder::Open(const OutputTarget& target, Container container, VideoSi
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
   if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
   if (log_ >= 0) posix_spawn_file_actions_adddup2(&actions, log_, STDERR_FILENO);
-  const std::vector<std::string> arguments = FfmpegArguments(container, size, url);
+  const std::vector<std::string> arguments = FfmpegArguments(container_, size_, url);
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -230,7 +206,18 @@ void VideoRecorder::Stop() {
   run::DropEncoder();
 }
 
-std::string VideoRecorder::FailureReason() const {
+VideoFailure VideoRecorder::Explain(int error) {
+  if (error == EPIPE) {
+    // The encoder ended early: what it met says why.
+    Finish();
+  } else if (error != EIO) {
+    return VideoOutput::Explain(error);
+  }
+  std::string reason = EncoderReason();
+  return {streaming_ && reason == std::strerror(EPIPE), reason};
+}
+
+std::string VideoRecorder::EncoderReason() const {
   std::string log;
   if (log_ >= 0) {
     char buffer[4096];

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "outputs/quote.h"
-#include "outputs/video_recorder.h"
+#include "outputs/video_output.h"
 
 namespace quillex::host {
 namespace {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -249,14 +250,18 @@ TEST(Outputs, TwoRunsOnOnePathNeverMix) {
   EXPECT_EQ(second.code, 1);
   EXPECT_EQ(second.err, "quillex: --frames '" + dir.Path("f") + "': in use by another run\n");
   EXPECT_EQ(first.Wait(RunLimit), 0);
-  EXPECT_EQ(Names(dir.Path("f")).size(), 1376u);
+  const std::set<std::string> names = Names(dir.Path("f"));
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& name) { return name.starts_with("tick-"); }),
+            1376);
 }
 
 TEST(Outputs, AReusedFramesFolderHoldsExactlyThisRunsFrames) {
   TempDir dir;
   const std::string f = dir.Path("f");
   fs::create_directory(f);
-  for (const char* name : {"tick-01400.png", "tick-00080.png", "notes.txt", "tick-1.png"}) {
+  for (const char* name :
+       {"tick-01400.png", "tick-00080.png", "notes.txt", "tick-1.png", "ending-99999.png"}) {
     testing::WriteFile(f + "/" + name, "earlier");
   }
   const ChildRun run = RunQuillex(With({"--frames", f, "--trace", dir.Path("t")}));
@@ -270,7 +275,13 @@ TEST(Outputs, AReusedFramesFolderHoldsExactlyThisRunsFrames) {
                   std::atoi(line.c_str() + line.find("\"tick\":") + 7));
     expected.insert(name);
   }
-  EXPECT_EQ(Names(f), expected);
+  std::set<std::string> names = Names(f);
+  // The pictures outside the frame loop are this run's too: checked by the frames tests.
+  std::erase_if(names, [](const std::string& name) {
+    return name != "ending-99999.png" &&
+           (name.starts_with("opening-") || name.starts_with("ending-"));
+  });
+  EXPECT_EQ(names, expected);
   EXPECT_EQ(ReadFile(f + "/notes.txt"), "earlier");
   EXPECT_NE(ReadFile(f + "/tick-00080.png"), "earlier");
 }
@@ -328,6 +339,45 @@ std::vector<uint8_t> PngRgb(const std::string& path) {
   rgb.resize(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) rgb.clear();
   return rgb;
+}
+
+// The pictures outside the frame loop, in show order: the black screen at power-on, the title
+// card fading in and out, the collapse, and the fade to the last black picture.
+TEST(Frames, ReachTheWholeShowFromTheFirstPictureToTheLast) {
+  TempDir dir;
+  const std::string f = dir.Path("f");
+  const ChildRun run = RunQuillex({"--headless", "--time", "12:00:00.00", "--frames", f});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::vector<std::string> opening, ending;
+  for (const std::string& name : Names(f)) {
+    if (name.starts_with("opening-")) opening.push_back(f + "/" + name);
+    if (name.starts_with("ending-")) ending.push_back(f + "/" + name);
+  }
+  ASSERT_GT(opening.size(), 2u);
+  ASSERT_GT(ending.size(), 2u);
+  const auto black = [](const std::vector<uint8_t>& rgb) {
+    return !rgb.empty() && std::all_of(rgb.begin(), rgb.end(), [](uint8_t v) { return v == 0; });
+  };
+  EXPECT_TRUE(black(PngRgb(opening.front()))) << opening.front();
+  EXPECT_TRUE(black(PngRgb(ending.back()))) << ending.back();
+  // A fade step: the same pixels lit, in other colours.
+  const auto lit = [](const std::vector<uint8_t>& rgb) {
+    std::vector<bool> mask(rgb.size() / 3);
+    for (size_t i = 0; i < mask.size(); ++i) mask[i] = rgb[3 * i] | rgb[3 * i + 1] | rgb[3 * i + 2];
+    return mask;
+  };
+  bool fadeStep = false;
+  for (size_t i = 1; i < opening.size() && !fadeStep; ++i) {
+    const std::vector<uint8_t> a = PngRgb(opening[i - 1]), b = PngRgb(opening[i]);
+    fadeStep = !black(a) && a != b && lit(a) == lit(b);
+  }
+  EXPECT_TRUE(fadeStep) << "no two opening pictures differ only in their colours";
+  // Every picture differs from the one before it.
+  for (const std::vector<std::string>* pictures : {&opening, &ending}) {
+    for (size_t i = 1; i < pictures->size(); ++i) {
+      EXPECT_NE(ReadFile((*pictures)[i - 1]), ReadFile((*pictures)[i])) << (*pictures)[i];
+    }
+  }
 }
 
 // Every decoded frame of a video, brought back to 320 x 200 by taking one pixel of each block.

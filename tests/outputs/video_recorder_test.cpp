@@ -41,8 +41,8 @@ TEST(VideoRecorder, EncodesOnlyChangedPicturesAtTheirTimes) {
   if (!FfmpegAvailable()) GTEST_SKIP() << "no ffmpeg";
   TempDir dir;
   const std::string path = dir.Path("show.mp4");
-  VideoRecorder recorder;
-  ASSERT_EQ(recorder.Open(Inspect(path), Container::Mp4, VideoSize{}), 0);
+  VideoRecorder recorder(Container::Mp4, VideoSize{});
+  ASSERT_EQ(recorder.Open(Inspect(path)), 0);
   // 35 retraces: a new picture at 0 and 10, a palette change at 20, the same to the end.
   for (int n = 0; n < 35; ++n) {
     ASSERT_EQ(recorder.AddRetrace(Indices(n < 10 ? 0 : 1).data(), Dac(n < 20 ? 0 : 5).data()), 0);
@@ -79,14 +79,13 @@ TEST(VideoRecorder, FailuresLeaveNothing) {
   if (!FfmpegAvailable()) GTEST_SKIP() << "no ffmpeg";
   TempDir dir;
   {  // Abandoned midway: the destructor stops ffmpeg and removes its file.
-    VideoRecorder recorder;
-    ASSERT_EQ(recorder.Open(Inspect(dir.Path("abandoned.mkv")), Container::Mkv, VideoSize{}), 0);
+    VideoRecorder recorder(Container::Mkv, VideoSize{});
+    ASSERT_EQ(recorder.Open(Inspect(dir.Path("abandoned.mkv"))), 0);
     recorder.AddRetrace(Indices(0).data(), Dac(0).data());
   }
   {  // No folder to write in.
-    VideoRecorder recorder;
-    EXPECT_EQ(recorder.Open(Inspect(dir.Path("missing/x.mp4")), Container::Mp4, VideoSize{}),
-              ENOENT);
+    VideoRecorder recorder(Container::Mp4, VideoSize{});
+    EXPECT_EQ(recorder.Open(Inspect(dir.Path("missing/x.mp4"))), ENOENT);
   }
   EXPECT_TRUE(dir.Entries().empty());
 }
@@ -96,8 +95,8 @@ TEST(VideoRecorder, NoFfmpegMeansNoStart) {
   const std::string original = saved != nullptr ? saved : "";
   setenv("PATH", "/nonexistent", 1);
   TempDir dir;
-  VideoRecorder recorder;
-  EXPECT_NE(recorder.Open(Inspect(dir.Path("x.mp4")), Container::Mp4, VideoSize{}), 0);
+  VideoRecorder recorder(Container::Mp4, VideoSize{});
+  EXPECT_NE(recorder.Open(Inspect(dir.Path("x.mp4"))), 0);
   setenv("PATH", original.c_str(), 1);
   EXPECT_TRUE(dir.Entries().empty());
 }
