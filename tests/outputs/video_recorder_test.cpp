@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "outputs/output_check.h"
@@ -73,6 +75,32 @@ TEST(VideoRecorder, ThePathReachesFfmpegOnlyAsAFile) {
   const auto filter = std::find(scaled.begin(), scaled.end(), "-filter:v") + 1;
   EXPECT_NE(filter->find("scale=1280:800:flags=neighbor"), std::string::npos) << *filter;
   EXPECT_NE(filter->find("scale=1280:960:flags=bilinear"), std::string::npos) << *filter;
+}
+
+// The value that follows the last occurrence of the flag; empty when there is none.
+std::string ValueOf(const std::vector<std::string>& args, const std::string& flag) {
+  const auto at = std::find(args.rbegin(), args.rend(), flag);
+  return at == args.rbegin() || at == args.rend() ? "" : *(at - 1);
+}
+
+TEST(VideoRecorder, EachContainerGetsItsOwnMuxerAndCodec) {
+  struct Case {
+    const char* file;
+    const char* muxer;
+    const char* codec;
+  };
+  const Case cases[] = {
+      {"v.mp4", "mp4", "libx264"},      {"v.m4v", "mp4", "libx264"},
+      {"v.mov", "mov", "libx264"},      {"v.mkv", "matroska", "libx264rgb"},
+      {"v.webm", "webm", "libvpx-vp9"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Container> container = ContainerOf(c.file);
+    ASSERT_TRUE(container) << c.file;
+    const std::vector<std::string> args = FfmpegArguments(*container, VideoSize{}, "pipe:1");
+    EXPECT_EQ(ValueOf(args, "-f"), c.muxer) << "the muxer for " << c.file;
+    EXPECT_EQ(ValueOf(args, "-c:v"), c.codec) << "the codec for " << c.file;
+  }
 }
 
 TEST(VideoRecorder, FailuresLeaveNothing) {
