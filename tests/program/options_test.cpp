@@ -65,7 +65,8 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
       {"--headless --record -", "--record: '-': a video is not written to standard output"},
       {"--headless --record v.mp4 --video-size 1601x1200", "--video-size: '1601x1200' must be"},
       {"--headless --record v.mp4 --video-size 640", "--video-size: '640' must be"},
-      {"--headless --record v.gif --video-size 640x480", "--video-size: a .gif takes whole"},
+      {"--headless --record v.gif --video-size 1000x750", "--video-size: a .gif takes a width"},
+      {"--headless --record v.gif --video-size 640x470", "--video-size: a .gif takes a width"},
       {"--headless --video-size 640x480", "--video-size: needs --record"},
   };
   for (const ErrorCase& c : cases) {
