@@ -77,6 +77,32 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
   }
 }
 
+// A video is at most 7680 x 4320 (8K), both sides even: each limit with its neighbour outside.
+TEST(CommandLine, VideoSizeLimits) {
+  struct Case {
+    const char* size;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"7680x4320", true}, {"7682x4320", false}, {"7680x4322", false}, {"7681x4320", false},
+      {"2x2", true},       {"0x2", false},       {"2x0", false},       {"1600x1200", true},
+  };
+  for (const Case& c : cases) {
+    const ParseResult result =
+        Parse(std::string("--headless --record v.mp4 --video-size ") + c.size);
+    if (c.accepted) {
+      EXPECT_EQ(result.error, "") << c.size << " is refused";
+      EXPECT_EQ(std::to_string(result.options.videoWidth) + "x" +
+                    std::to_string(result.options.videoHeight),
+                c.size);
+    } else {
+      EXPECT_NE(result.error.find("--video-size: '" + std::string(c.size) + "' must be"),
+                std::string::npos)
+          << c.size << " is accepted: " << result.error;
+    }
+  }
+}
+
 TEST(CommandLine, EchoedArgumentsCannotSteerTheTerminal) {
   const char* argv[] = {"quillex", "--headless", "--record", "a\x1b[2J\nb.avi"};
   const ParseResult result = ParseCommandLine(4, argv);
