@@ -350,6 +350,24 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   return result;
 }
 
+std::vector<std::string> CommandLineNotes(const Options& options) {
+  std::vector<std::string> notes;
+  const bool rightButton = std::any_of(
+      options.input.begin(), options.input.end(),
+      [](const ScriptedInput& event) { return event.kind != ScriptedInput::Kind::Key; });
+  if (rightButton && !options.mouse) {
+    // Without a driver the show never asks for the button, just as on the PC.
+    notes.push_back(
+        "--input: the right button needs a mouse driver (--mouse); the show will not "
+        "see rdown or rup");
+  }
+  if (options.headless && options.framesDir.empty() && options.recordFile.empty() &&
+      options.traceFile.empty()) {
+    notes.push_back("nothing to write: give --frames, --record or --trace");
+  }
+  return notes;
+}
+
 std::string UsageText() {
   std::string text =
       "Usage: quillex [OPTION]...\n"
