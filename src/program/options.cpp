@@ -192,17 +192,17 @@ struct OptionSpec {
   std::string_view alias;  // a short spelling, or empty
   std::string_view value;  // what it takes, as --help shows it; empty: a flag
   Mode mode;
-  std::string_view help;  // --help's lines for it, '\n' between them
+  std::string_view help;  // one paragraph; --help wraps it
   std::string (*set)(std::string_view value, Options& options);
 };
 
 // In --help's order; a new mode starts a new paragraph there.
 constexpr OptionSpec kOptions[] = {
-    {"--headless", "", "", Mode::Both,
-     "run on a virtual clock without a window, as fast as possible", SetFlag<&Options::headless>},
+    {"--headless", "", "", Mode::Both, "on a virtual clock, no window, as fast as it goes",
+     SetFlag<&Options::headless>},
     {"--time", "", "HH:MM:SS.cc", Mode::Both,
-     "time of day the PC starts at (seeds the show's randomness);\n"
-     "default: the local time",
+     "time of day the PC starts at, seeding the show's randomness (default: the local "
+     "time; .cc optional)",
      SetTime},
     {"--cpu", "", "286|386", Mode::Both, "the processor (default 386; 286 fails the show's check)",
      SetCpu},
@@ -212,29 +212,32 @@ constexpr OptionSpec kOptions[] = {
     {"--frames", "", "DIR", Mode::Headless, "one PNG per presented frame, DIR/tick-NNNNN.png",
      SetPath<&Options::framesDir>},
     {"--record", "", "FILE", Mode::Headless,
-     "a video of every picture shown, timed to the retrace (70 Hz):\n"
-     ".mp4/.m4v/.mov H.264 for any player (its halved colour\n"
-     "resolution blurs colour edges by a pixel), .mkv lossless,\n"
-     ".webm VP9, .gif exact colours; all but .gif need ffmpeg",
+     "a video of every picture shown, one per retrace (70 a second): .mp4/.m4v/.mov H.264 for any "
+     "player (its halved colour resolution blurs colour edges by a pixel), .mkv lossless, .webm "
+     "VP9, .gif exact colours; all but .gif need ffmpeg",
      SetRecord},
     {"--video-size", "", "WxH", Mode::Headless,
-     "the video's size (default 1600x1200: 5 x 6 pixels a pixel,\n"
-     "4:3; a .gif 320x200 unless asked, for its weight)",
+     "the video's size (default 1600x1200, 4:3 with 5 x 6 pixels a pixel; a .gif is 320x200 "
+     "unless asked, to keep it light)",
      ParseVideoSize},
-    {"--trace", "", "FILE", Mode::Headless, "frame, CRTC and exit events as JSON Lines",
-     SetPath<&Options::traceFile>},
+    {"--trace", "", "FILE", Mode::Headless,
+     "frame, CRTC and exit events as JSON Lines (- is stdout)", SetPath<&Options::traceFile>},
     {"--input", "", "SCRIPT", Mode::Headless,
-     "scripted input, comma-separated TICK:ACTION with ACTION one of\n"
-     "key=HH (a keyboard byte in hex), rdown, rup (right button)",
+     "scripted input, comma-separated TICK:ACTION, the ACTION being key=HH (a keyboard "
+     "byte in hex), rdown or rup (the right button)",
      SetInput},
-    {"--mouse", "", "", Mode::Headless, "a mouse driver is present", SetFlag<&Options::mouse>},
+    {"--mouse", "", "", Mode::Headless, "a mouse driver is present (the right button needs it)",
+     SetFlag<&Options::mouse>},
 
-    {"--scale", "", "N", Mode::Window, "window of 320N x 240N pixels, N = 1..16", SetScale},
+    {"--scale", "", "N", Mode::Window,
+     "window of 320N x 240N pixels, N = 1..16 (default: the largest that fits in nine tenths of "
+     "the screen)",
+     SetScale},
     {"--fullscreen", "", "", Mode::Window, "start in full screen (Alt+Enter toggles)",
      SetFlag<&Options::fullscreen>},
     {"--filter", "", "sharp|nearest", Mode::Window,
-     "how pixels are enlarged: whole blocks with only the\n"
-     "remainder blended (sharp, the default), or nearest",
+     "how pixels are enlarged: whole blocks with only the remainder blended (sharp, the default), "
+     "or nearest",
      SetFilter},
     {"--screenshots", "", "DIR", Mode::Window,
      "where screenshots go (default: the pictures folder)", SetPath<&Options::screenshotsDir>},
@@ -305,21 +308,29 @@ std::string ReadOption(int argc, const char* const* argv, int& i, ParseResult& r
   return why.empty() ? "" : label + ": " + why;
 }
 
-// "  --name VALUE" in a column wide enough for most, the help after it.
+// "  --name VALUE" in a column wide enough for most, then the help wrapped to fit a terminal
+// of 80 columns with room to spare.
 void AppendOption(const OptionSpec& option, std::string& text) {
-  constexpr size_t kHelpColumn = 24;
-  std::string label = "  ";
-  if (!option.alias.empty()) label += std::string(option.alias) + ", ";
-  label += option.name;
-  if (!option.value.empty()) label += " " + std::string(option.value);
-  label.append(label.size() + 2 <= kHelpColumn ? kHelpColumn - label.size() : 2, ' ');
+  constexpr size_t kHelpColumn = 24, kWidth = 79;
+  std::string line = "  ";
+  if (!option.alias.empty()) line += std::string(option.alias) + ", ";
+  line += option.name;
+  if (!option.value.empty()) line += " " + std::string(option.value);
+  line.append(line.size() + 2 <= kHelpColumn ? kHelpColumn - line.size() : 2, ' ');
+  bool lineHasWords = false;
   std::string_view help = option.help;
-  for (size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
-    text += label + std::string(help.substr(0, end)) + "\n";
-    label.assign(kHelpColumn, ' ');
-    help.remove_prefix(end + 1);
+  while (!help.empty()) {
+    const std::string_view word = help.substr(0, help.find(' '));
+    help.remove_prefix(std::min(help.size(), word.size() + 1));
+    if (lineHasWords && line.size() + 1 + word.size() > kWidth) {
+      text += line + "\n";
+      line.assign(kHelpColumn, ' ');
+      lineHasWords = false;
+    }
+    line += std::string(lineHasWords ? " " : "") + std::string(word);
+    lineHasWords = true;
   }
-  text += label + std::string(help) + "\n";
+  text += line + "\n";
 }
 
 std::string_view Heading(Mode mode) {

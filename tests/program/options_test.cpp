@@ -152,6 +152,14 @@ TEST(CommandLine, UsageNamesEveryOption) {
   EXPECT_EQ(UsageHint(), "Try 'quillex --help' for more information.");
 }
 
+TEST(CommandLine, UsageFitsAnEightyColumnTerminal) {
+  std::istringstream lines(UsageText());
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_FALSE(line.ends_with(' ')) << "'" << line << "'";
+  }
+}
+
 TEST(CommandLine, NotesWhatAValidLineWillNotDo) {
   const char* const noMouse = "--input: the right button needs a mouse driver (--mouse)";
   const char* const nothing = "nothing to write: give --frames, --record or --trace";
