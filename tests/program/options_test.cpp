@@ -179,6 +179,42 @@ TEST(CommandLine, UsageNamesEveryOption) {
   EXPECT_EQ(UsageHint(), "Try 'quillex --help' for more information.");
 }
 
+TEST(CommandLine, UsageFitsAnEightyColumnTerminal) {
+  std::istringstream lines(UsageText());
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_FALSE(line.ends_with(' ')) << "'" << line << "'";
+  }
+}
+
+TEST(CommandLine, NotesWhatAValidLineWillNotDo) {
+  const char* const noMouse = "--input: the right button needs a mouse driver (--mouse)";
+  const char* const nothing = "nothing to write: give --frames, --record or --trace";
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"--scale 2", {}},
+      {"--headless", {nothing}},
+      {"--headless --cpu 286", {nothing}},
+      {"--headless --frames f", {}},
+      {"--headless --record v.gif", {}},
+      {"--headless --trace -", {}},
+      {"--headless --trace t --input 5:key=01", {}},
+      {"--headless --trace t --input 5:key=01,9:rup", {noMouse}},
+      {"--headless --trace t --input 9:rdown --mouse", {}},
+      {"--headless --input 9:rdown", {noMouse, nothing}},
+  };
+  for (const auto& [line, expected] : cases) {
+    const ParseResult result = Parse(line);
+    ASSERT_EQ(result.error, "") << line;
+    const std::vector<std::string> notes = CommandLineNotes(result.options);
+    ASSERT_EQ(notes.size(), expected.size()) << line;
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_TRUE(notes[i].starts_with(expected[i])) << line << "\nnote: " << notes[i];
+      EXPECT_EQ(notes[i].find('\n'), std::string::npos) << notes[i];
+    }
+  }
+}
+
 TEST(InputScript, ReadsActionsAndOrdersByTick) {
   const ParseResult result = ParseInputScript("900:rup,0:key=1,65535:key=FF,900:rdown,7:key=aB");
   ASSERT_EQ(result.error, "");
