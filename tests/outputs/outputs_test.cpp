@@ -407,8 +407,9 @@ TEST(Video, LosslessAndGifFramesAreTheFramesPictures) {
     int width, height;
   };
   const Case cases[] = {{"v.mkv", {}, 1600, 1200},
-                        {"v.gif", {}, 320, 200},
-                        {"w.gif", {"--video-size", "1600x1200"}, 1600, 1200}};
+                        {"v.gif", {}, 640, 480},
+                        {"w.gif", {"--video-size", "1600x1200"}, 1600, 1200},
+                        {"x.gif", {"--video-size", "320x200"}, 320, 200}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -429,6 +430,40 @@ TEST(Video, LosslessAndGifFramesAreTheFramesPictures) {
       EXPECT_NE(std::find(frames.begin(), frames.end(), picture), frames.end()) << tick;
     }
   }
+}
+
+// A size of another shape: the picture at 4:3 in the middle, black bars, square pixels.
+TEST(Video, OtherShapesKeepTheirPictureAtFourToThreeBetweenBars) {
+  if (!FfmpegAvailable()) GTEST_SKIP() << "ffmpeg decodes the videos here";
+  TempDir dir;
+  const std::string video = dir.Path("wide.mp4");
+  const Result run = RunQuillex(With({"--record", video, "--video-size", "1920x1080"}));
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -show_entries "
+                            "stream=width,height,sample_aspect_ratio -of csv=p=0 '" +
+                            video + "'")
+                               .c_str(),
+                           "r");
+  char line[64] = {};
+  if (std::fgets(line, sizeof line, probe) == nullptr) line[0] = 0;
+  pclose(probe);
+  EXPECT_STREQ(line, "1920,1080,1:1\n");
+  // A picture of the desktop: 240 black columns each side, the picture between.
+  std::FILE* pipe =
+      popen(("ffmpeg -v error -ss 5.5 -i '" + video + "' -frames:v 1 -f rawvideo -pix_fmt gray -")
+                .c_str(),
+            "r");
+  std::vector<uint8_t> grey(1920 * 1080);
+  const size_t got = std::fread(grey.data(), 1, grey.size(), pipe);
+  pclose(pipe);
+  ASSERT_EQ(got, grey.size());
+  const auto column = [&](int x) {
+    int sum = 0;
+    for (int y = 0; y < 1080; ++y) sum += grey[size_t(y) * 1920 + x];
+    return sum / 1080;
+  };
+  for (const int x : {0, 100, 237, 1682, 1919}) EXPECT_LE(column(x), 20) << "column " << x;
+  for (const int x : {300, 960, 1600}) EXPECT_GT(column(x), 40) << "column " << x;
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
       {"--headless --record -", "--record: '-': a video is not written to standard output"},
       {"--headless --record v.mp4 --video-size 1601x1200", "--video-size: '1601x1200' must be"},
       {"--headless --record v.mp4 --video-size 640", "--video-size: '640' must be"},
-      {"--headless --record v.gif --video-size 640x480", "--video-size: a .gif takes whole"},
+      {"--headless --record v.gif --video-size 1000x750", "--video-size: a .gif takes a width"},
+      {"--headless --record v.gif --video-size 640x470", "--video-size: a .gif takes a width"},
       {"--headless --video-size 640x480", "--video-size: needs --record"},
   };
   for (const ErrorCase& c : cases) {
@@ -175,6 +176,42 @@ TEST(CommandLine, UsageNamesEveryOption) {
     EXPECT_NE(usage.find(key), std::string::npos) << key;
   }
   EXPECT_EQ(UsageHint(), "Try 'quillex --help' for more information.");
+}
+
+TEST(CommandLine, UsageFitsAnEightyColumnTerminal) {
+  std::istringstream lines(UsageText());
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_FALSE(line.ends_with(' ')) << "'" << line << "'";
+  }
+}
+
+TEST(CommandLine, NotesWhatAValidLineWillNotDo) {
+  const char* const noMouse = "--input: the right button needs a mouse driver (--mouse)";
+  const char* const nothing = "nothing to write: give --frames, --record or --trace";
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"--scale 2", {}},
+      {"--headless", {nothing}},
+      {"--headless --cpu 286", {nothing}},
+      {"--headless --frames f", {}},
+      {"--headless --record v.gif", {}},
+      {"--headless --trace -", {}},
+      {"--headless --trace t --input 5:key=01", {}},
+      {"--headless --trace t --input 5:key=01,9:rup", {noMouse}},
+      {"--headless --trace t --input 9:rdown --mouse", {}},
+      {"--headless --input 9:rdown", {noMouse, nothing}},
+  };
+  for (const auto& [line, expected] : cases) {
+    const ParseResult result = Parse(line);
+    ASSERT_EQ(result.error, "") << line;
+    const std::vector<std::string> notes = CommandLineNotes(result.options);
+    ASSERT_EQ(notes.size(), expected.size()) << line;
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_TRUE(notes[i].starts_with(expected[i])) << line << "\nnote: " << notes[i];
+      EXPECT_EQ(notes[i].find('\n'), std::string::npos) << notes[i];
+    }
+  }
 }
 
 TEST(InputScript, ReadsActionsAndOrdersByTick) {

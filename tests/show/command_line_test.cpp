@@ -289,13 +289,19 @@ TEST_P(Refusals, ExitCodeAndExactlyTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Machines, Refusals,
     ::testing::Values(
-        RefusalCase{{"--headless", "--cpu", "286"}, 0, "At least an 80386 CPU is required\r\n", ""},
-        RefusalCase{
-            {"--headless", "--display", "ega"}, 0, "At least a VGA adapter is required\r\n", ""},
+        // No output asked: the run says it wrote nothing, and the show prints its refusal.
+        RefusalCase{{"--headless", "--cpu", "286"},
+                    0,
+                    "At least an 80386 CPU is required\r\n",
+                    "nothing to write"},
+        RefusalCase{{"--headless", "--display", "ega"},
+                    0,
+                    "At least a VGA adapter is required\r\n",
+                    "nothing to write"},
         RefusalCase{{"--headless", "--cpu", "286", "--display", "ega"},
                     0,
                     "At least an 80386 CPU is required\r\n",
-                    ""},
+                    "nothing to write"},
         RefusalCase{{"--headless", "--bogus"}, 2, "", "--bogus"},
         RefusalCase{{"--headless", "--time", "25:00:00.00"}, 2, "", "--time"},
         RefusalCase{{"--headless", "--input", "400:key=zz"}, 2, "", "--input"},
