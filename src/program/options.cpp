@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "outputs/quote.h"
-#include "outputs/video_recorder.h"
+#include "outputs/video_output.h"
 
 namespace quillex::host {
 namespace {
@@ -101,11 +101,16 @@ std::string ParseVideoSize(std::string_view value, Options& options) {
   return "";
 }
 
-// A GIF keeps exact colours only in whole blocks of the 320 x 400 scanned-out picture.
+// A GIF keeps exact colours only when every pixel is repeated whole: widths a multiple of 320,
+// and heights a multiple of 200 or the 4:3 height of the width (rows repeated unevenly).
 std::string CheckVideoSizeFits(const Options& options) {
   if (options.videoWidth == 0 || ContainerOf(options.recordFile) != Container::Gif) return "";
-  if (options.videoWidth % 320 == 0 && options.videoHeight % 200 == 0) return "";
-  return "--video-size: a .gif takes whole multiples of 320x200 (the default), e.g. 1600x1200";
+  if (options.videoWidth % 320 == 0 &&
+      (options.videoHeight % 200 == 0 || options.videoHeight * 4 == options.videoWidth * 3)) {
+    return "";
+  }
+  return "--video-size: a .gif takes a width a multiple of 320 and a height a multiple of 200 "
+         "or 3/4 of the width, e.g. 640x480 (the default) or 320x200";
 }
 
 // Comma-separated TICK:ACTION items, sorted by tick; same-tick events keep their order.

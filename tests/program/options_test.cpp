@@ -65,7 +65,8 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
       {"--headless --record -", "--record: '-': a video is not written to standard output"},
       {"--headless --record v.mp4 --video-size 1601x1200", "--video-size: '1601x1200' must be"},
       {"--headless --record v.mp4 --video-size 640", "--video-size: '640' must be"},
-      {"--headless --record v.gif --video-size 640x480", "--video-size: a .gif takes whole"},
+      {"--headless --record v.gif --video-size 1000x750", "--video-size: a .gif takes a width"},
+      {"--headless --record v.gif --video-size 640x470", "--video-size: a .gif takes a width"},
       {"--headless --video-size 640x480", "--video-size: needs --record"},
   };
   for (const ErrorCase& c : cases) {
@@ -73,6 +74,32 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
     EXPECT_NE(result.error.find(c.error), std::string::npos)
         << "line: " << c.line << "\nerror: " << result.error;
     EXPECT_EQ(result.error.find('\n'), std::string::npos) << c.line;
+  }
+}
+
+// A video is at most 7680 x 4320 (8K), both sides even: each limit with its neighbour outside.
+TEST(CommandLine, VideoSizeLimits) {
+  struct Case {
+    const char* size;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"7680x4320", true}, {"7682x4320", false}, {"7680x4322", false}, {"7681x4320", false},
+      {"2x2", true},       {"0x2", false},       {"2x0", false},       {"1600x1200", true},
+  };
+  for (const Case& c : cases) {
+    const ParseResult result =
+        Parse(std::string("--headless --record v.mp4 --video-size ") + c.size);
+    if (c.accepted) {
+      EXPECT_EQ(result.error, "") << c.size << " is refused";
+      EXPECT_EQ(std::to_string(result.options.videoWidth) + "x" +
+                    std::to_string(result.options.videoHeight),
+                c.size);
+    } else {
+      EXPECT_NE(result.error.find("--video-size: '" + std::string(c.size) + "' must be"),
+                std::string::npos)
+          << c.size << " is accepted: " << result.error;
+    }
   }
 }
 
