@@ -1,13 +1,13 @@
 // --help, the manual page and README are three places a user looks up an option; they must agree.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "program/options.h"
+#include "support/files.h"
 
 namespace quillex::host {
 namespace {
@@ -15,10 +15,7 @@ namespace {
 using Names = std::set<std::string>;
 
 std::string ReadSource(const std::string& name) {
-  std::ifstream in(std::string(QUILLEX_SOURCE_DIR) + "/" + name);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::ReadFile(std::string(QUILLEX_SOURCE_DIR) + "/" + name);
 }
 
 // --long and -s spellings standing alone (-s only when asked: "-t NNNNN" in a file name is none).
