@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "web/player.h"
+#include "web/screen.h"
 
 namespace {
 
@@ -24,19 +25,23 @@ class BrowserPage : public quillex::web::Page {
 
 BrowserPage page;
 quillex::web::Player* player = nullptr;
+quillex::web::Screen screen;
 
 }  // namespace
 
 extern "C" {
 
-// openAtTick: 0 to play, else the tick to stand paused at.
+// openAtTick: -1 to play, else the tick to stand paused at.
 EMSCRIPTEN_KEEPALIVE void quillex_run(int hour, int minute, int second, int hundredths,
                                       int openAtTick) {
   static quillex::web::Player thePlayer(
       page, quillex::DosTime{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
                              static_cast<uint8_t>(second), static_cast<uint8_t>(hundredths)});
   player = &thePlayer;
-  if (openAtTick != 0) player->SeekTick(static_cast<uint16_t>(openAtTick));
+  if (openAtTick >= 0) {
+    player->Pause();
+    player->SeekTick(static_cast<uint16_t>(openAtTick));
+  }
   player->RunForEver();
 }
 
@@ -48,6 +53,9 @@ EMSCRIPTEN_KEEPALIVE void quillex_resume() {
 }
 EMSCRIPTEN_KEEPALIVE void quillex_step() {
   player->Step();
+}
+EMSCRIPTEN_KEEPALIVE void quillex_end() {
+  player->End();
 }
 EMSCRIPTEN_KEEPALIVE void quillex_seek_tick(int tick) {
   player->SeekTick(static_cast<uint16_t>(tick));
@@ -77,8 +85,36 @@ EMSCRIPTEN_KEEPALIVE int quillex_paused() {
 EMSCRIPTEN_KEEPALIVE double quillex_pass_ms() {
   return player ? player->PassMs() : 0;
 }
+EMSCRIPTEN_KEEPALIVE double quillex_retraces() {
+  return player ? player->Retraces() : 0;
+}
+EMSCRIPTEN_KEEPALIVE int quillex_pass_before(int tick) {
+  return player ? player->PassBefore(static_cast<uint16_t>(tick)) : 0;
+}
 EMSCRIPTEN_KEEPALIVE double quillex_pc_seconds() {
   return player ? player->PcSeconds() : 0;
+}
+// The monitor's picture, 320 x 400 RGBA; null before the first run.
+EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_picture() {
+  return player && player->Panel() ? screen.ScanOut(*player->Panel()) : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int quillex_picture_width() {
+  return quillex::host::ScanWidth;
+}
+EMSCRIPTEN_KEEPALIVE int quillex_picture_height() {
+  return quillex::host::ScanLines;
+}
+EMSCRIPTEN_KEEPALIVE int quillex_first_pass_tick() {
+  return quillex::StageCore::FirstPassTick;
+}
+EMSCRIPTEN_KEEPALIVE int quillex_last_pass_tick() {
+  return quillex::StageCore::LastPassTick;
+}
+// The phases' names in the order of their numbers, separated by spaces.
+EMSCRIPTEN_KEEPALIVE const char* quillex_phase_names() {
+  static_assert(static_cast<int>(quillex::ShowPhase::Opening) == 0 &&
+                static_cast<int>(quillex::ShowPhase::Ended) == 3);
+  return "opening desktop ending ended";
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_video() {
   return player && player->Panel() ? player->Panel()->VideoMemory() : nullptr;
@@ -86,11 +122,4 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_video() {
 EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_dac() {
   return player && player->Panel() ? player->Panel()->Dac() : nullptr;
 }
-EMSCRIPTEN_KEEPALIVE int quillex_max_scan_line() {
-  return player && player->Panel() ? player->Panel()->MaxScanLine() : 0;
-}
-EMSCRIPTEN_KEEPALIVE int quillex_text_mode() {
-  return player && player->Panel() && player->Panel()->TextMode() ? 1 : 0;
-}
-
 }  // extern "C"

@@ -2,6 +2,7 @@
 // pause, step and seek. Seeking back runs the current run on to its end unseen (only one run
 // can be suspended) and starts the show again from power-on without pacing.
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -35,17 +36,25 @@ class Player : public ShowObserver {
 
   void Pause();
   void Resume();
+  // Stands at the next pass in the frame loop, else at the next tick; from play too.
   void Step();
+  // Holds Esc down until the show has seen it, as a person at the PC would.
+  void End();
   void SeekTick(uint16_t tick);
   void SeekSeconds(double seconds);
   void Replay();
   void PressKey(uint8_t byte);
   void SetMouseButtons(uint16_t buttons);
 
-  Phase CurrentPhase() const { return phase_; }
+  Phase CurrentPhase() const { return run_ ? run_->Phase() : Phase::Opening; }
   bool Paused() const { return mode_ == Mode::Paused; }
   uint16_t Tick() const;
   double PcSeconds() const;
+  // Vertical retraces (70 Hz) since power-on.
+  uint32_t Retraces() const;
+  // The latest pass of the frame loop before tick seen so far (every run of a page has the
+  // same start time, so the same passes); 0 if none.
+  uint16_t PassBefore(uint16_t tick) const;
   // How long the latest frame-loop pass computed, in ms, when it ran without a wait.
   double PassMs() const { return passMs_; }
   const pc::FrontPanel* Panel() const { return run_ ? &run_->Panel() : nullptr; }
@@ -65,15 +74,18 @@ class Player : public ShowObserver {
   void Rebase();
   bool CanSeekForwardTo(Mode mode, double target) const;
   void Seek(Mode mode, double target);
+  // A seek has reached its place: it stands there, or plays on if the show was playing.
+  void Arrive();
 
   Page& page_;
   DosTime startTime_;
   std::unique_ptr<Run> run_;
-  Phase phase_ = Phase::Opening;
   Mode mode_ = Mode::Playing;
   double target_ = 0;      // a tick or a PC time, as the mode says
   uint16_t stepFrom_ = 0;  // Ticks when a step in the opening or the ending began
-  bool restart_ = false;   // start again once the current run is over
+  bool playAfterSeek_ = false;
+  bool escHeld_ = false;  // End pressed Esc, not yet let go
+  bool restart_ = false;  // start again once the current run is over
   Mode restartMode_ = Mode::Playing;
   double restartTarget_ = 0;
   double wallBase_ = 0;  // the wall clock, in ms, at PC time pcBase_
@@ -83,6 +95,7 @@ class Player : public ShowObserver {
   double passMs_ = 0;
   int lastPass_ = -1;    // the tick of the latest frame-loop pass
   int pausedPass_ = -1;  // the pass the run stands paused after, if any
+  std::bitset<65536> passes_;
 };
 
 }  // namespace quillex::web

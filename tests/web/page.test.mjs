@@ -35,6 +35,7 @@ after(async () => {
 
 async function seekAndRead(page, tick) {
   return page.evaluate(async (n) => {
+    quillex.pause();
     await quillex.seek(n);
     return { tick: quillex.tick, phase: quillex.phase, frame: [...quillex.frame()], palette: [...quillex.palette()] };
   }, tick);
@@ -64,22 +65,22 @@ describe('after a seek the page holds the native frame of the same start time', 
   }
 });
 
-test('the canvas shows the frame through the palette, with even pixels', async () => {
-  const { page, errors } = await open(browser, '?time=12:00:00.00');
-  await page.evaluate(() => quillex.seek(600));
-  // 1600 x 1200: every pixel is 5 x 6 canvas pixels, nothing left to blend.
+test('the canvas shows the frame through the palette, in even blocks', async () => {
+  const { page, errors } = await open(browser, '?time=12:00:00.00&tick=600');
+  await page.waitForFunction(() => quillex.tick === 600 && quillex.paused);
+  await page.evaluate(() => quillex.redraw());
   const mismatches = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
+    const kx = canvas.width / 320, ky = canvas.height / 200;
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const frame = quillex.frame(), palette = quillex.palette();
     const bad = [];
-    if (box.width !== 1600 || box.height !== 1200 || canvas.width !== 1600) bad.push(`box ${box.width}x${box.height}`);
+    if (!Number.isInteger(kx) || !Number.isInteger(ky) || kx < 2) bad.push(`canvas ${canvas.width}x${canvas.height}`);
     for (let y = 0; y < 200 && bad.length < 5; y++) {
       for (let x = 0; x < 320; x++) {
         const c = frame[y * 320 + x];
-        for (const [dx, dy] of [[0, 0], [4, 5]]) {
-          const at = ((y * 6 + dy) * 1600 + x * 5 + dx) * 4;
+        for (const [dx, dy] of [[0, 0], [kx - 1, ky - 1]]) {
+          const at = ((y * ky + dy) * canvas.width + x * kx + dx) * 4;
           for (let k = 0; k < 3; k++) {
             const v = palette[3 * c + k];
             if (pixels[at + k] !== ((v << 2) | (v >> 4))) bad.push(`${x},${y}`);
@@ -96,7 +97,7 @@ test('the canvas shows the frame through the palette, with even pixels', async (
 
 test('pause holds, step moves one tick, play keeps to the wall clock', async () => {
   const { page, errors } = await open(browser, '?time=12:00:00.00');
-  await page.evaluate(() => quillex.seek(500));
+  await page.evaluate(() => { quillex.pause(); return quillex.seek(500); });
   await sleep(300);
   assert.equal(await page.evaluate(() => quillex.tick), 500, 'paused');
   await page.keyboard.press('ArrowRight');
@@ -178,7 +179,7 @@ test('the page works from a static server as from a file', async () => {
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
     await page.goto(`http://127.0.0.1:${server.address().port}/quillex.html?time=12:00:00.00`);
-    const tick = await page.evaluate(async () => { await quillex.ready; await quillex.seek(200); return quillex.tick; });
+    const tick = await page.evaluate(async () => { await quillex.ready; quillex.pause(); await quillex.seek(200); return quillex.tick; });
     assert.equal(tick, 200);
     assert.deepEqual(errors, []);
     await page.close();
@@ -196,7 +197,7 @@ describe('start parameters', () => {
     assert.equal(await page.$eval('#again', (a) => new URL(a.href).search), '?time=08:15:00.50');
     await page.close();
   });
-  for (const query of ['?time=24:00:00.00&tick=74', '?time=7:3:0&tick=x']) {
+  for (const query of ['?time=24:00:00.00&tick=65536', '?time=7:3:0&tick=x']) {
     test(`${query} is ignored with a note, and the show starts`, async () => {
       const { page, errors } = await open(browser, query);
       assert.match(await page.$eval('#notes', (e) => e.textContent), /time=.*tick=/s);
@@ -208,21 +209,10 @@ describe('start parameters', () => {
   }
 });
 
-test('seekTime stands in the opening and the ending; the screenshot is the exact indexed PNG', async () => {
+test('seekTime stands in the opening and the ending', async () => {
   const { page, errors } = await open(browser, '?time=12:00:00.00');
-  const opening = await page.evaluate(async () => { await quillex.seekTime(2); return quillex.phase; });
+  const opening = await page.evaluate(async () => { quillex.pause(); await quillex.seekTime(2); return quillex.phase; });
   assert.equal(opening, 'opening');
-  const shot = await page.evaluate(async () => {
-    await quillex.seek(1200);
-    const blob = quillex.pngOf(quillex.frame(), quillex.palette());
-    return { png: [...new Uint8Array(await blob.arrayBuffer())], frame: [...quillex.frame()], palette: [...quillex.palette()], name: quillex.screenshot() };
-  });
-  const png = readIndexedPng(Uint8Array.from(shot.png));
-  assert.deepEqual([png.width, png.height], [320, 200]);
-  assert.deepEqual(png.pixels, Uint8Array.from(shot.frame));
-  assert.deepEqual(png.plte, widen(shot.palette));
-  assert.deepEqual(png.phys, { x: 6, y: 5, unit: 0 });
-  assert.match(shot.name, /^quillex-\d{8}-\d{6}-t01200\.png$/);
   // A second after the last pass of the frame loop the screen is collapsing; past the end the
   // run stops there.
   const phases = await page.evaluate(async () => {
@@ -235,4 +225,37 @@ test('seekTime stands in the opening and the ending; the screenshot is the exact
   assert.deepEqual(phases, ['ending', 'ended']);
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+describe('the screenshot is an indexed PNG in the DAC colours', () => {
+  // 4:3 in exact 5 x 6 blocks unless asked for the exact 320 x 200.
+  const cases = [
+    { options: undefined, size: [1600, 1200], block: [5, 6], phys: undefined },
+    { options: { exact: true }, size: [320, 200], block: [1, 1], phys: { x: 6, y: 5, unit: 0 } },
+  ];
+  for (const { options, size, block, phys } of cases) {
+    test(`${JSON.stringify(options ?? {})}`, async () => {
+      const { page, errors } = await open(browser, '?time=12:00:00.00&tick=1200');
+      await page.waitForFunction(() => quillex.tick === 1200 && quillex.paused);
+      const shot = await page.evaluate(async (o) => {
+        const blob = await quillex.screenshot(o);
+        return { png: [...new Uint8Array(await blob.arrayBuffer())], frame: [...quillex.frame()], palette: [...quillex.palette()] };
+      }, options);
+      const png = readIndexedPng(Uint8Array.from(shot.png));
+      assert.deepEqual([png.width, png.height], size);
+      const [bw, bh] = block;
+      const bad = [];
+      for (let y = 0; y < png.height && bad.length < 5; y++) {
+        for (let x = 0; x < png.width; x++) {
+          const want = shot.frame[Math.floor(y / bh) * 320 + Math.floor(x / bw)];
+          if (png.pixels[y * png.width + x] !== want) { bad.push(`${x},${y}`); break; }
+        }
+      }
+      assert.deepEqual(bad, []);
+      assert.deepEqual(png.plte, widen(shot.palette));
+      assert.deepEqual(png.phys, phys);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
 });
