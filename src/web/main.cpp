@@ -1,6 +1,8 @@
 // The page's side of the player: the browser's clock and event loop, and the functions the
 // page's script calls.
 #include <emscripten.h>
+#include <emscripten/stack.h>
+#include <unistd.h>
 
 #include "web/player.h"
 #include "web/screen.h"
@@ -16,11 +18,18 @@ EM_ASYNC_JS(void, quillex_present_and_wait, (double ms), {
 
 EM_JS(void, quillex_stopped, (), { Module.stopped(); });
 
+// Once the run has unwound (after the await), Module.checkpoint copies what it needs.
+EM_ASYNC_JS(void, quillex_checkpoint, (), {
+  await null;
+  Module.checkpoint();
+});
+
 class BrowserPage : public quillex::web::Page {
  public:
   double NowMs() override { return emscripten_get_now(); }
   void PresentAndWait(double ms) override { quillex_present_and_wait(ms); }
   void Stopped() override { quillex_stopped(); }
+  void Checkpoint() override { quillex_checkpoint(); }
 };
 
 BrowserPage page;
@@ -31,20 +40,43 @@ quillex::web::Screen screen;
 
 extern "C" {
 
-// openAtTick: -1 to play, else the tick to stand paused at.
+// openAtTick: -1 to play, else the tick to stand paused at; survey: see Player::Survey.
 EMSCRIPTEN_KEEPALIVE void quillex_run(int hour, int minute, int second, int hundredths,
-                                      int openAtTick) {
+                                      int openAtTick, int survey) {
   static quillex::web::Player thePlayer(
       page, quillex::DosTime{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
                              static_cast<uint8_t>(second), static_cast<uint8_t>(hundredths)});
   player = &thePlayer;
-  if (openAtTick >= 0) {
+  if (survey) {
+    player->Survey();
+  } else if (openAtTick >= 0) {
     player->Pause();
     player->SeekTick(static_cast<uint16_t>(openAtTick));
   }
   player->RunForEver();
 }
 
+EMSCRIPTEN_KEEPALIVE void quillex_after_restore(int play) {
+  player->AfterRestore(play != 0);
+}
+EMSCRIPTEN_KEEPALIVE int quillex_can_seek_forward(int isTime, double target) {
+  return player->CanRunOnTo(isTime != 0, target) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int quillex_last_pass() {
+  return player ? player->LastPass() : -1;
+}
+EMSCRIPTEN_KEEPALIVE double quillex_last_picture_seconds() {
+  return player ? player->LastPictureSeconds() : 0;
+}
+// Where the run's state lies in memory, for checkpoints: [0] the stack's low end, [1] its
+// high end (it grows down from there), [2] the top of the heap.
+EMSCRIPTEN_KEEPALIVE const uint32_t* quillex_memory_layout() {
+  static uint32_t layout[3];
+  layout[0] = static_cast<uint32_t>(emscripten_stack_get_end());
+  layout[1] = static_cast<uint32_t>(emscripten_stack_get_base());
+  layout[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sbrk(0)));
+  return layout;
+}
 EMSCRIPTEN_KEEPALIVE void quillex_pause() {
   player->Pause();
 }
@@ -62,9 +94,6 @@ EMSCRIPTEN_KEEPALIVE void quillex_seek_tick(int tick) {
 }
 EMSCRIPTEN_KEEPALIVE void quillex_seek_seconds(double seconds) {
   player->SeekSeconds(seconds);
-}
-EMSCRIPTEN_KEEPALIVE void quillex_replay() {
-  player->Replay();
 }
 EMSCRIPTEN_KEEPALIVE void quillex_key(int byte) {
   player->PressKey(static_cast<uint8_t>(byte));

@@ -10,6 +10,8 @@ constexpr uint8_t EscBreak = 0x81;
 constexpr double LateMs = 100;
 // Even a show that cannot keep up lets the page breathe this often.
 constexpr double BreatheMs = 50;
+// Work between two checkpoints of the survey: a seek runs at most about this long.
+constexpr double CheckpointMs = 25;
 }  // namespace
 
 uint16_t Player::Tick() const {
@@ -90,13 +92,34 @@ void Player::Arrive() {
   HoldPaused();
 }
 
+void Player::AfterRestore(bool play) {
+  mode_ = play ? Mode::Playing : Mode::Paused;
+  playAfterSeek_ = play;
+  restart_ = false;
+  escHeld_ = false;
+  pausedPass_ = -1;
+  Rebase();
+  passStart_ = page_.NowMs();
+}
+
 void Player::AtRetrace() {
+  if (mode_ == Mode::Surveying) {
+    const double now = page_.NowMs();
+    if (lastCheckpoint_ < 0 || now - lastCheckpoint_ >= CheckpointMs) {
+      lastCheckpoint_ = now;
+      page_.Checkpoint();
+    }
+  }
+  if (!run_->Panel().TextMode()) lastPictureSeconds_ = PcSeconds();
   if (escHeld_ && CurrentPhase() != Phase::Opening && CurrentPhase() != Phase::Desktop) {
     run_->Panel().KeyByte(EscBreak);
     escHeld_ = false;
   }
   switch (mode_) {
     case Mode::Finishing:
+      return;
+    case Mode::Surveying:
+      if (page_.NowMs() > lastYield_ + BreatheMs) Yield(0);
       return;
     case Mode::SeekingTick:
       // Ticks before the frame loop are the opening's, ticks after it the ending's.
@@ -162,6 +185,7 @@ void Player::Rebase() {
 // While a run is being finished unseen, only a seek changes what comes next; a seek under
 // way goes on and stands (or plays on) where it arrives.
 void Player::Pause() {
+  if (Surveying()) return;
   if (CurrentPhase() == Phase::Ended || mode_ == Mode::Finishing) return;
   if (mode_ == Mode::SeekingTick || mode_ == Mode::SeekingTime) {
     playAfterSeek_ = false;
@@ -173,17 +197,20 @@ void Player::Pause() {
 }
 
 void Player::Resume() {
+  if (Surveying()) return;
   if (mode_ == Mode::SeekingTick || mode_ == Mode::SeekingTime) playAfterSeek_ = true;
   if (mode_ == Mode::Paused || mode_ == Mode::Stepping) mode_ = Mode::Playing;
 }
 
 void Player::Step() {
+  if (Surveying()) return;
   if ((mode_ != Mode::Paused && mode_ != Mode::Playing) || CurrentPhase() == Phase::Ended) return;
   stepFrom_ = Tick();
   mode_ = Mode::Stepping;
 }
 
 void Player::End() {
+  if (Surveying()) return;
   if (!run_ || CurrentPhase() == Phase::Ended || mode_ == Mode::Finishing) return;
   run_->Panel().KeyByte(EscMake);
   escHeld_ = true;
@@ -200,6 +227,7 @@ bool Player::CanSeekForwardTo(Mode mode, double target) const {
 }
 
 void Player::Seek(Mode mode, double target) {
+  if (Surveying()) return;
   if (mode_ == Mode::Playing) playAfterSeek_ = true;
   if (mode_ == Mode::Paused || mode_ == Mode::Stepping || CurrentPhase() == Phase::Ended) {
     playAfterSeek_ = false;
@@ -231,13 +259,8 @@ void Player::SeekSeconds(double seconds) {
   Seek(Mode::SeekingTime, seconds);
 }
 
-void Player::Replay() {
-  if (CurrentPhase() != Phase::Ended) return;
-  restart_ = true;
-  restartMode_ = Mode::Playing;
-}
-
 void Player::PressKey(uint8_t byte) {
+  if (Surveying()) return;
   if (run_ && CurrentPhase() != Phase::Ended && mode_ != Mode::Finishing)
     run_->Panel().KeyByte(byte);
 }

@@ -25,6 +25,8 @@ class Page {
   virtual void PresentAndWait(double ms) = 0;
   // The run has stopped at a requested place (a seek, a step) or has ended.
   virtual void Stopped() = 0;
+  // The page may keep the whole state of the run from here, to go on from here later.
+  virtual void Checkpoint() = 0;
 };
 
 class Player : public ShowObserver {
@@ -33,6 +35,18 @@ class Player : public ShowObserver {
 
   // Runs the show again and again, as seeks and replays ask; never returns.
   void RunForEver();
+  // The first run goes through the whole show unseen and unpaced, with a checkpoint at the
+  // first retrace and then every CheckpointMs of work, so a seek later runs only from the
+  // nearest one.
+  void Survey() { mode_ = Mode::Surveying; }
+  bool Surveying() const { return mode_ == Mode::Surveying; }
+  // The page has put back the run of a checkpoint: from here it plays or stands paused.
+  void AfterRestore(bool play);
+  // Whether the current run can reach a tick (isTime false) or a PC time by running on.
+  bool CanRunOnTo(bool isTime, double target) const {
+    return mode_ != Mode::Finishing &&
+           CanSeekForwardTo(isTime ? Mode::SeekingTime : Mode::SeekingTick, target);
+  }
 
   void Pause();
   void Resume();
@@ -42,7 +56,6 @@ class Player : public ShowObserver {
   void End();
   void SeekTick(uint16_t tick);
   void SeekSeconds(double seconds);
-  void Replay();
   void PressKey(uint8_t byte);
   void SetMouseButtons(uint16_t buttons);
 
@@ -57,12 +70,15 @@ class Player : public ShowObserver {
   uint16_t PassBefore(uint16_t tick) const;
   // How long the latest frame-loop pass computed, in ms, when it ran without a wait.
   double PassMs() const { return passMs_; }
+  int LastPass() const { return lastPass_; }
+  // PC seconds at the latest retrace that showed a picture (not the text mode).
+  double LastPictureSeconds() const { return lastPictureSeconds_; }
   const pc::FrontPanel* Panel() const { return run_ ? &run_->Panel() : nullptr; }
 
   void FramePassed(const PassRecord& pass) override;
 
  private:
-  enum class Mode { Playing, Paused, Stepping, SeekingTick, SeekingTime, Finishing };
+  enum class Mode { Playing, Paused, Stepping, SeekingTick, SeekingTime, Finishing, Surveying };
 
   using Run = Stage<pc::VirtualClock>;
 
@@ -95,6 +111,8 @@ class Player : public ShowObserver {
   double passMs_ = 0;
   int lastPass_ = -1;    // the tick of the latest frame-loop pass
   int pausedPass_ = -1;  // the pass the run stands paused after, if any
+  double lastCheckpoint_ = -1;
+  double lastPictureSeconds_ = 0;
   std::bitset<65536> passes_;
 };
 

@@ -1,7 +1,7 @@
 // window.quillex: what scripts may do with the show. Every promise settles: at the place asked
 // for, at the end of the show, or at once with the reason it cannot be done.
 const pcTickSeconds = 65536 / 1193182;
-// PC seconds from power-on to the end of a whole show; exact once a run has ended.
+// PC seconds from power-on to the show's last picture; exact once the survey has run.
 let showSeconds = 82.75;
 let phaseNames = [];
 const phaseName = () => phaseNames[Module._quillex_phase()];
@@ -54,14 +54,21 @@ const api = {
     if (!Number.isInteger(n) || n < 0 || n > 65535) {
       return Promise.reject(new RangeError('seek: a whole tick from 0 to 65535'));
     }
-    return stopAt(() => Module._quillex_seek_tick(n));
+    return stopAt(() => {
+      jumpTowards(false, n, playing());
+      Module._quillex_seek_tick(n);
+    });
   },
-  // PC seconds since power-on: the first vertical retrace at or after them.
+  // PC seconds since power-on: the first vertical retrace at or after them (past the last
+  // picture: the end).
   seekTime(s) {
     if (typeof s !== 'number' || !Number.isFinite(s) || s < 0) {
       return Promise.reject(new RangeError('seekTime: a finite number of seconds from 0'));
     }
-    return stopAt(() => Module._quillex_seek_seconds(s));
+    return stopAt(() => {
+      jumpTowards(true, s, playing());
+      Module._quillex_seek_seconds(s);
+    });
   },
   // Esc held until the show sees it.
   end() { control(() => Module._quillex_end()); },
@@ -81,6 +88,11 @@ const api = {
   // Draws the picture again (after a change of layout, or to time it).
   redraw: present,
   presentTimes,
+  // How many checkpoints the survey kept, and their bytes.
+  get checkpoints() {
+    const bytes = checkpoints.reduce((n, c) => n + c.parts.reduce((m, p) => m + p.bytes.length, 0), 0);
+    return { count: checkpoints.length, bytes };
+  },
   // What the latest frame-loop pass cost to compute, in ms (after a seek: that pass alone).
   get passMs() { return Module._quillex_pass_ms(); },
 };

@@ -65,7 +65,7 @@ $('end').onclick = () => api.end();
 $('shot').onclick = downloadScreenshot;
 $('full').onclick = fullScreen;
 $('replay').onclick = () => {
-  control(() => Module._quillex_replay());
+  control(() => restore(checkpoints[0], true));
   $('ended').classList.remove('shown');
 };
 

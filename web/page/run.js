@@ -1,6 +1,7 @@
 // Start: the show's own numbers from wasm, then the run.
 let firstPassTick = 75, lastPassTick = 1450;
 Module.present = () => {
+  if (surveying) return;
   presentSoon();
   if (markReady) { markReady(); markReady = null; }
 };
@@ -9,7 +10,8 @@ Module.onRuntimeInitialized = () => {
   firstPassTick = Module._quillex_first_pass_tick();
   lastPassTick = Module._quillex_last_pass_tick();
   layout();
-  // ?tick=N: paused at that place from the first picture on.
-  Module.ccall('quillex_run', null, ['number', 'number', 'number', 'number', 'number'],
-    [...start, openAt ?? -1], { async: true });
+  // The survey first; then ?tick=N stands paused there from the first picture on.
+  surveying = true;
+  Module.ccall('quillex_run', null, ['number', 'number', 'number', 'number', 'number', 'number'],
+    [...start, openAt ?? -1, 1], { async: true });
 };

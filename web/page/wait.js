@@ -30,10 +30,14 @@ const wake = () => wakeUp && wakeUp();
 
 let stoppedWaiters = [];
 Module.stopped = () => {
+  if (surveying) {
+    // From inside wasm: the checkpoint is put back once the run waits.
+    setTimeout(surveyDone);
+    return;
+  }
   const waiters = stoppedWaiters;
   stoppedWaiters = [];
   present();
-  if (Module._quillex_phase() === 3) showSeconds = Module._quillex_pc_seconds();
   waiters.forEach((resolve) => resolve());
 };
 const untilStopped = () => new Promise((resolve) => stoppedWaiters.push(resolve));
