@@ -114,8 +114,8 @@ EMSCRIPTEN_KEEPALIVE int quillex_paused() {
 EMSCRIPTEN_KEEPALIVE double quillex_pass_ms() {
   return player ? player->PassMs() : 0;
 }
-EMSCRIPTEN_KEEPALIVE double quillex_retraces() {
-  return player ? player->Retraces() : 0;
+EMSCRIPTEN_KEEPALIVE int quillex_retrace() {
+  return player ? player->Retrace() : -1;
 }
 EMSCRIPTEN_KEEPALIVE int quillex_pass_before(int tick) {
   return player ? player->PassBefore(static_cast<uint16_t>(tick)) : 0;
@@ -126,6 +126,9 @@ EMSCRIPTEN_KEEPALIVE double quillex_pc_seconds() {
 // The monitor's picture, 320 x 400 RGBA; null before the first run.
 EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_picture() {
   return player && player->Panel() ? screen.ScanOut(*player->Panel()) : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* quillex_monitor_frame() {
+  return player && player->Panel() ? screen.MonitorFrame(*player->Panel()) : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE int quillex_picture_width() {
   return quillex::host::ScanWidth;

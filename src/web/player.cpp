@@ -22,9 +22,10 @@ double Player::PcSeconds() const {
   return run_ ? static_cast<double>(run_->Clock().Now()) / pc::PitHz : 0;
 }
 
-uint32_t Player::Retraces() const {
-  return run_ ? static_cast<uint32_t>((run_->Clock().Now() + pc::RetraceLength) / pc::RetracePeriod)
-              : 0;
+int32_t Player::Retrace() const {
+  if (!run_) return -1;
+  // Retrace R begins RetraceLength before the end of period R.
+  return static_cast<int32_t>((run_->Clock().Now() + pc::RetraceLength) / pc::RetracePeriod) - 1;
 }
 
 uint16_t Player::PassBefore(uint16_t tick) const {

@@ -63,8 +63,8 @@ class Player : public ShowObserver {
   bool Paused() const { return mode_ == Mode::Paused; }
   uint16_t Tick() const;
   double PcSeconds() const;
-  // Vertical retraces (70 Hz) since power-on.
-  uint32_t Retraces() const;
+  // The latest vertical retrace (70 Hz) begun, counted from 0 at power-on; -1 before it.
+  int32_t Retrace() const;
   // The latest pass of the frame loop before tick seen so far (every run of a page has the
   // same start time, so the same passes); 0 if none.
   uint16_t PassBefore(uint16_t tick) const;

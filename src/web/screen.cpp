@@ -1,5 +1,10 @@
 #include "web/screen.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "monitor/video_frame.h"
+
 namespace quillex::web {
 
 const uint8_t* Screen::ScanOut(const pc::FrontPanel& panel) {
@@ -13,6 +18,21 @@ const uint8_t* Screen::ScanOut(const pc::FrontPanel& panel) {
     rgba_[j + 3] = 0xFF;
   }
   return rgba_.data();
+}
+
+const uint8_t* Screen::MonitorFrame(const pc::FrontPanel& panel) {
+  host::ScanOutIndices(panel.VideoMemory(), panel.MaxScanLine(), panel.TextMode(), indices_.data());
+  constexpr size_t kRow = host::ScanWidth;
+  for (size_t row = 0; row < 200; ++row) {
+    std::memcpy(frame_.data() + row * kRow, indices_.data() + 2 * row * kRow, kRow);
+  }
+  uint8_t* dac = frame_.data() + 200 * kRow;
+  if (panel.TextMode()) {
+    std::fill(dac, dac + 768, uint8_t{0});
+  } else {
+    std::memcpy(dac, panel.Dac(), 768);
+  }
+  return frame_.data();
 }
 
 }  // namespace quillex::web

@@ -2,7 +2,7 @@
 // the show's own input and the start-time parameters.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { createReadStream, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createReadStream, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -258,4 +258,66 @@ describe('the screenshot is an indexed PNG in the DAC colours', () => {
       await page.close();
     });
   }
+});
+
+describe('the whole show: at every retrace of the opening and the ending the page shows the native picture', () => {
+  const fnv = (bytes, hash = 0x811c9dc5) => {
+    for (const b of bytes) hash = Math.imul(hash ^ b, 0x01000193) >>> 0;
+    return hash;
+  };
+  const time = '12:00:00.00';
+  test(`start ${time}`, async () => {
+    const dir = nativeFrames(time);
+    dirs.push(dir);
+    const pictures = readdirSync(dir).map((name) => /^(opening|ending)-(\d{5})\.png$/.exec(name))
+      .filter(Boolean).map(([name, phase, r]) => ({ name, phase, retrace: Number(r) }))
+      .sort((a, b) => a.retrace - b.retrace);
+    assert.ok(pictures.length > 100, `${pictures.length} pictures outside the frame loop`);
+    const want = pictures.map((p) => {
+      const png = readIndexedPng(readFileSync(join(dir, p.name)));
+      return fnv(png.plte, fnv(png.pixels));
+    });
+    // Each picture at the retrace it first showed, and the one before it at the retrace before
+    // (a picture stays on the monitor until the next).
+    const { page, errors } = await open(browser, `?time=${time}&tick=0`);
+    const got = await page.evaluate(async (retraces) => {
+      const hash = (bytes, h = 0x811c9dc5) => {
+        for (const b of bytes) h = Math.imul(h ^ b, 0x01000193) >>> 0;
+        return h;
+      };
+      const widen = (dac) => dac.map((v) => (v << 2) | (v >> 4));
+      const out = [];
+      for (const r of retraces) {
+        await quillex.seekTime((17025 * r + 16949) / 1193182);
+        out.push({ retrace: quillex.retrace, phase: quillex.phase, hash: hash(widen(quillex.palette()), hash(quillex.frame())) });
+      }
+      return out;
+    }, pictures.flatMap((p) => [p.retrace, p.retrace - 1]).filter((r) => r >= 0));
+    let k = 0;
+    for (let i = 0; i < pictures.length; i++) {
+      const p = pictures[i];
+      const at = got[k++];
+      assert.deepEqual([at.retrace, at.phase], [p.retrace, p.phase], p.name);
+      assert.equal(at.hash, want[i], `${p.name}: the page's picture`);
+      if (p.retrace === 0) continue;
+      const before = got[k++];
+      if (i > 0 && pictures[i - 1].retrace !== p.retrace - 1 && pictures[i - 1].phase === p.phase) {
+        assert.equal(before.hash, want[i - 1], `retrace ${p.retrace - 1} still shows ${pictures[i - 1].name}`);
+      }
+    }
+    // The ends of the slider: the first and the last picture.
+    const ends = await page.evaluate(async () => {
+      await quillex.seek(0);
+      const first = [quillex.retrace, quillex.phase];
+      await quillex.seekTime(quillex.length);
+      return { first, last: [quillex.retrace, quillex.phase], slider: Number(document.getElementById('seek').max) === quillex.length };
+    });
+    const last = pictures[pictures.length - 1];
+    assert.deepEqual(ends.first, [0, 'opening']);
+    assert.equal(ends.last[1], 'ending');
+    assert.ok(ends.last[0] >= last.retrace, `the slider's end at retrace ${ends.last[0]}, the last picture at ${last.retrace}`);
+    assert.ok(ends.slider);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 });

@@ -14,6 +14,8 @@ function control(call) {
 }
 
 function stopAt(call) {
+  // Until the survey is done the run goes nowhere asked.
+  if (surveying) return api.ready.then(() => stopAt(call));
   const stopped = untilStopped();
   control(call);
   return stopped;
@@ -26,19 +28,22 @@ const api = {
   // PC seconds since power-on, and the whole show's.
   get seconds() { return Module._quillex_pc_seconds(); },
   get length() { return showSeconds; },
-  // Vertical retraces (70 Hz) since power-on.
-  get retrace() { return Module._quillex_retraces(); },
+  // The latest vertical retrace (70 Hz) begun, from 0 at power-on: retrace R begins
+  // (17025 R + 16949) / 1193182 s after power-on.
+  get retrace() { return Module._quillex_retrace(); },
   get paused() { return !playing(); },
   startTime,
   pause() { control(() => Module._quillex_pause()); },
   resume() { control(() => Module._quillex_resume()); },
   // One step on: to the next pass of the frame loop, else the next tick; from play it pauses.
   step() {
+    if (surveying) return api.ready.then(() => api.step());
     if (phaseName() === 'ended') return Promise.reject(new Error('step: the show has ended'));
     return stopAt(() => Module._quillex_step());
   },
   // One step back: the pass before this one, else the tick before.
   stepBack() {
+    if (surveying) return api.ready.then(() => api.stepBack());
     const tick = api.tick, phase = phaseName();
     if (phase === 'desktop' || (phase === 'ending' && tick <= lastPassTick + 1)) {
       const pass = Module._quillex_pass_before(phase === 'ending' ? lastPassTick + 1 : tick);
@@ -72,13 +77,23 @@ const api = {
   },
   // Esc held until the show sees it.
   end() { control(() => Module._quillex_end()); },
+  // The picture as --frames writes it: in the frame loop the 64,000 bytes of video memory and
+  // the DAC; elsewhere what the monitor shows (every other scan line; black in a text mode).
   frame() {
-    const video = Module._quillex_video();
-    return HEAPU8.slice(video, video + 64000);
+    if (phaseName() === 'desktop') {
+      const video = Module._quillex_video();
+      return HEAPU8.slice(video, video + 64000);
+    }
+    const frame = Module._quillex_monitor_frame();
+    return HEAPU8.slice(frame, frame + 64000);
   },
   palette() {
-    const dac = Module._quillex_dac();
-    return HEAPU8.slice(dac, dac + 768);
+    if (phaseName() === 'desktop') {
+      const dac = Module._quillex_dac();
+      return HEAPU8.slice(dac, dac + 768);
+    }
+    const frame = Module._quillex_monitor_frame();
+    return HEAPU8.slice(frame + 64000, frame + 64768);
   },
   // The picture as an indexed PNG Blob: 1600 x 1200 (each pixel 5 x 6) or, with
   // {exact: true}, the 320 x 200 of video memory.

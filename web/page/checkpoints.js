@@ -5,7 +5,7 @@
 // while the run waits in the browser and then waking it rewinds the checkpoint's call stack
 // instead: the run goes on from there, exactly as it went the first time.
 const checkpoints = [];
-let surveying = false;
+let surveying = true;  // until the survey's run has ended
 let memoryLayout = null;
 
 function layoutNow() {
@@ -76,6 +76,9 @@ function surveyDone() {
   surveying = false;
   showSeconds = Module._quillex_last_picture_seconds();
   restore(checkpoints[0], openAt === null);
-  if (openAt !== null) Module._quillex_seek_tick(openAt);
+  if (openAt !== null) {
+    jumpTowards(false, openAt, false);
+    Module._quillex_seek_tick(openAt);
+  }
   wake();
 }
