@@ -321,3 +321,72 @@ describe('the whole show: at every retrace of the opening and the ending the pag
     await page.close();
   });
 });
+
+test('the keys of a video player, and messages over the picture that go again', async () => {
+  const { page, errors } = await open(browser, '?time=12:00:00.00&tick=500');
+  await page.waitForFunction(() => quillex.tick === 500 && quillex.paused);
+  const state = () => page.evaluate(() => ({
+    tick: quillex.tick, phase: quillex.phase, retrace: quillex.retrace, paused: quillex.paused,
+    seconds: quillex.seconds, message: document.getElementById('message').textContent,
+    shown: document.getElementById('message').classList.contains('shown'),
+  }));
+  assert.equal((await state()).message, 'Paused');
+  const at500 = await page.evaluate(() => [...quillex.frame()].join());
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => quillex.tick === 501);
+  await page.waitForFunction(() => document.getElementById('message').textContent === 'Stepped to tick 501');
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => quillex.tick === 500);
+  assert.equal(await page.evaluate(() => [...quillex.frame()].join()), at500, 'back one step: the frame of tick 500');
+  await sleep(2500);
+  assert.equal((await state()).message, 'Paused', 'the step message has gone, paused stays');
+  await page.keyboard.press('Home');
+  await page.waitForFunction(() => quillex.retrace === 0);
+  await page.keyboard.press('End');
+  await page.waitForFunction(() => quillex.phase === 'ending');
+  assert.ok((await state()).paused);
+  // Playing, the arrows jump five seconds and play on.
+  await page.evaluate(async () => { await quillex.seek(600); quillex.resume(); });
+  const before = (await state()).seconds;
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction((s) => quillex.seconds >= s + 5, {}, before);
+  const jumped = await state();
+  assert.ok(!jumped.paused && jumped.seconds < before + 6, `from ${before} s to ${jumped.seconds} s`);
+  assert.equal(jumped.message, '');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('every promise of the API settles, and only finite numbers seek', async () => {
+  const { page, errors } = await open(browser, '?time=12:00:00.00&tick=300');
+  await page.waitForFunction(() => quillex.tick === 300 && quillex.paused);
+  const outcomes = await page.evaluate(async () => {
+    const settle = (p) => p.then(() => 'resolved', (e) => e.name);
+    const out = {};
+    for (const [name, value] of [['null', null], ['[]', []], ['true', true], ['"5"', '5'], ['NaN', NaN], ['Infinity', Infinity], ['-1', -1]]) {
+      out[`seekTime(${name})`] = await settle(quillex.seekTime(value));
+    }
+    out['seek(1.5)'] = await settle(quillex.seek(1.5));
+    out['seek(65536)'] = await settle(quillex.seek(65536));
+    // Step from play: it stands at the next pass.
+    quillex.resume();
+    out['step while playing'] = await settle(quillex.step());
+    out['paused after it'] = quillex.paused;
+    await quillex.seekTime(1e9);
+    out.phase = quillex.phase;
+    out['step after the end'] = await settle(quillex.step());
+    out['seek after the end'] = await settle(quillex.seek(700));
+    out.tick = quillex.tick;
+    return out;
+  });
+  const range = 'RangeError';
+  assert.deepEqual(outcomes, {
+    'seekTime(null)': range, 'seekTime([])': range, 'seekTime(true)': range, 'seekTime("5")': range,
+    'seekTime(NaN)': range, 'seekTime(Infinity)': range, 'seekTime(-1)': range,
+    'seek(1.5)': range, 'seek(65536)': range,
+    'step while playing': 'resolved', 'paused after it': true,
+    phase: 'ended', 'step after the end': 'Error', 'seek after the end': 'resolved', tick: 700,
+  });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
