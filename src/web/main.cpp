@@ -69,12 +69,15 @@ EMSCRIPTEN_KEEPALIVE double quillex_last_picture_seconds() {
   return player ? player->LastPictureSeconds() : 0;
 }
 // Where the run's state lies in memory, for checkpoints: [0] the stack's low end, [1] its
-// high end (it grows down from there), [2] the top of the heap.
+// high end (it grows down from there), [2] the top of the heap, [3] and [4] the screen's
+// buffers, which hold nothing of the run (a megabyte a checkpoint need not copy).
 EMSCRIPTEN_KEEPALIVE const uint32_t* quillex_memory_layout() {
-  static uint32_t layout[3];
+  static uint32_t layout[5];
   layout[0] = static_cast<uint32_t>(emscripten_stack_get_end());
   layout[1] = static_cast<uint32_t>(emscripten_stack_get_base());
   layout[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sbrk(0)));
+  layout[3] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&screen));
+  layout[4] = layout[3] + sizeof screen;
   return layout;
 }
 EMSCRIPTEN_KEEPALIVE void quillex_pause() {

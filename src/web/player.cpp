@@ -11,7 +11,7 @@ constexpr double LateMs = 100;
 // Even a show that cannot keep up lets the page breathe this often.
 constexpr double BreatheMs = 50;
 // Work between two checkpoints of the survey: a seek runs at most about this long.
-constexpr double CheckpointMs = 25;
+constexpr double CheckpointMs = 15;
 }  // namespace
 
 uint16_t Player::Tick() const {

@@ -10,17 +10,23 @@ let memoryLayout = null;
 
 function layoutNow() {
   const at = Module._quillex_memory_layout() >> 2;
-  return { stackEnd: HEAPU32[at], stackBase: HEAPU32[at + 1], heapTop: HEAPU32[at + 2] };
+  return {
+    stackEnd: HEAPU32[at], stackBase: HEAPU32[at + 1], heapTop: HEAPU32[at + 2],
+    scratchFrom: HEAPU32[at + 3], scratchTo: HEAPU32[at + 4],
+  };
 }
 
 // The parts of memory that hold the run: all up to the heap's top except the stack's unused
-// part below the stack pointer.
+// part below the stack pointer and the screen's buffers.
 function rangesOf(sp, heapTop) {
-  const stackEnd = memoryLayout.stackEnd, stackBase = memoryLayout.stackBase;
-  const ranges = [[sp, stackBase]];
-  if (stackEnd > 0) ranges.push([0, Math.min(stackEnd, heapTop)]);
-  if (stackBase < heapTop) ranges.push([stackBase, heapTop]);
-  return ranges;
+  const m = memoryLayout;
+  const ranges = [[sp, m.stackBase]];
+  if (m.stackEnd > 0) ranges.push([0, Math.min(m.stackEnd, heapTop)]);
+  if (m.stackBase < heapTop) ranges.push([m.stackBase, heapTop]);
+  return ranges.flatMap(([from, to]) => {
+    if (m.scratchTo <= from || m.scratchFrom >= to) return [[from, to]];
+    return [[from, m.scratchFrom], [m.scratchTo, to]].filter(([a, b]) => a < b);
+  });
 }
 
 Module.checkpoint = () => {
