@@ -214,7 +214,10 @@ constexpr OptionSpec kOptions[] = {
     {"--display", "", "ega|vga", Mode::Both,
      "the display (default vga; ega fails the show's check)", SetDisplay},
 
-    {"--frames", "", "DIR", Mode::Headless, "one PNG per presented frame, DIR/tick-NNNNN.png",
+    {"--frames", "", "DIR", Mode::Headless,
+     "the exact 320x200 pictures: one PNG per presented frame, DIR/tick-NNNNN.png, and those "
+     "before and after the frame loop, DIR/opening-RRRRR.png and DIR/ending-RRRRR.png (RRRRR: "
+     "the retrace, from 0 at power-on, that first showed it)",
      SetPath<&Options::framesDir>},
     {"--record", "", "FILE", Mode::Headless,
      "a video of every picture shown, one per retrace (70 a second): .mp4/.m4v/.mov H.264 for any "
@@ -222,8 +225,8 @@ constexpr OptionSpec kOptions[] = {
      "VP9, .gif exact colours; all but .gif need ffmpeg",
      SetRecord},
     {"--video-size", "", "WxH", Mode::Headless,
-     "the video's size (default 1600x1200, 4:3 with 5 x 6 pixels a pixel; a .gif is 320x200 "
-     "unless asked, to keep it light)",
+     "the video's size (default 1600x1200, 4:3 with 5 x 6 pixels a pixel; a .gif is 640x480 "
+     "unless asked, to keep it light); any shape keeps the picture at 4:3, between black bars",
      ParseVideoSize},
     {"--trace", "", "FILE", Mode::Headless,
      "frame, CRTC and exit events as JSON Lines (- is stdout)", SetPath<&Options::traceFile>},

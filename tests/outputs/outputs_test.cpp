@@ -437,7 +437,7 @@ TEST(Video, OtherShapesKeepTheirPictureAtFourToThreeBetweenBars) {
   if (!FfmpegAvailable()) GTEST_SKIP() << "ffmpeg decodes the videos here";
   TempDir dir;
   const std::string video = dir.Path("wide.mp4");
-  const Result run = RunQuillex(With({"--record", video, "--video-size", "1920x1080"}));
+  const ChildRun run = RunQuillex(With({"--record", video, "--video-size", "1920x1080"}));
   ASSERT_EQ(run.code, 0) << run.err;
   std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -show_entries "
                             "stream=width,height,sample_aspect_ratio -of csv=p=0 '" +
