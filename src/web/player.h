@@ -1,6 +1,8 @@
 // The show in a page: one run at a time on the virtual clock, paced to the wall clock, with
-// pause, step and seek. Seeking back runs the current run on to its end unseen (only one run
-// can be suspended) and starts the show again from power-on without pacing.
+// pause, step and seek. The page keeps checkpoints of a first run through the whole show and
+// puts the nearest one back before a seek (see Survey); without one, seeking back runs the
+// current run on to its end unseen (only one run can be suspended) and starts the show again
+// from power-on without pacing.
 #pragma once
 #include <bitset>
 #include <cstdint>
@@ -60,7 +62,11 @@ class Player : public ShowObserver {
   void SetMouseButtons(uint16_t buttons);
 
   Phase CurrentPhase() const { return run_ ? run_->Phase() : Phase::Opening; }
-  bool Paused() const { return mode_ == Mode::Paused; }
+  // Paused, or about to stand still: a step, or a seek that will not play on.
+  bool Paused() const {
+    if (mode_ == Mode::SeekingTick || mode_ == Mode::SeekingTime) return !playAfterSeek_;
+    return mode_ == Mode::Paused || mode_ == Mode::Stepping;
+  }
   uint16_t Tick() const;
   double PcSeconds() const;
   // The latest vertical retrace (70 Hz) begun, counted from 0 at power-on; -1 before it.

@@ -68,6 +68,8 @@ describe('after a seek the page holds the native frame of the same start time', 
 test('the canvas shows the frame through the palette, in even blocks', async () => {
   const { page, errors } = await open(browser, '?time=12:00:00.00&tick=600');
   await page.waitForFunction(() => quillex.tick === 600 && quillex.paused);
+  // The message lies over the picture, never in it.
+  await page.waitForFunction(() => document.getElementById('message').textContent === 'Paused');
   await page.evaluate(() => quillex.redraw());
   const mismatches = await page.evaluate(() => {
     const canvas = document.getElementById('screen');

@@ -86,3 +86,5 @@ function layout() {
   }
 }
 addEventListener('resize', layout);
+// The panel's text (the time, notes) can change its height.
+if (typeof ResizeObserver !== 'undefined') new ResizeObserver(() => layout()).observe($('panel'));
