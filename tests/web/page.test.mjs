@@ -2,7 +2,7 @@
 // the show's own input and the start-time parameters.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { createReadStream, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -389,6 +389,41 @@ test('every promise of the API settles, and only finite numbers seek', async () 
     'step while playing': 'resolved', 'paused after it': true,
     phase: 'ended', 'step after the end': 'Error', 'seek after the end': 'resolved', tick: 700,
   });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('seeks to the very places of the checkpoints land where a run from power-on would', async () => {
+  const time = '12:00:00.00';
+  const dir = nativeFrames(time);
+  dirs.push(dir);
+  const { page, errors } = await open(browser, `?time=${time}&tick=75`);
+  const places = await page.evaluate(() => quillex.checkpoints.at);
+  assert.ok(places.length > 3, `${places.length} checkpoints`);
+  // The pass a checkpoint stands after, the one after it, and the checkpoint's own time.
+  const ticks = places.flatMap((c) => (c.lastPass >= 75 ? [c.lastPass, c.lastPass + 1] : []))
+    .filter((t) => t <= 1450);
+  const got = await page.evaluate(async (list, times) => {
+    quillex.pause();
+    const out = [];
+    for (const n of list) {
+      await quillex.seek(n);
+      out.push({ asked: n, tick: quillex.tick, frame: [...quillex.frame()].join() });
+    }
+    const landed = [];
+    for (const s of times) {
+      await quillex.seekTime(s);
+      landed.push(quillex.seconds >= s && quillex.seconds - s < 1 / 70);
+    }
+    return { out, landed };
+  }, ticks, places.map((c) => c.seconds));
+  for (const { asked, tick, frame } of got.out) {
+    const name = `tick-${String(tick).padStart(5, '0')}.png`;
+    assert.ok(existsSync(join(dir, name)), `seek(${asked}) stood at tick ${tick}, which has no native frame`);
+    assert.equal(frame, [...readIndexedPng(readFileSync(join(dir, name))).pixels].join(), `seek(${asked})`);
+    assert.ok(tick >= asked && tick - asked < 3, `seek(${asked}) stood at ${tick}`);
+  }
+  assert.deepEqual(got.landed, places.map(() => true));
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -103,10 +103,11 @@ const api = {
   // Draws the picture again (after a change of layout, or to time it).
   redraw: present,
   presentTimes,
-  // How many checkpoints the survey kept, and their bytes.
+  // The survey's checkpoints: where each stands, and their bytes in all.
   get checkpoints() {
     const bytes = checkpoints.reduce((n, c) => n + c.parts.reduce((m, p) => m + p.bytes.length, 0), 0);
-    return { count: checkpoints.length, bytes };
+    const at = checkpoints.map((c) => ({ seconds: c.seconds, tick: c.tick, phase: c.phase, lastPass: c.lastPass }));
+    return { count: checkpoints.length, bytes, at };
   },
   // What the latest frame-loop pass cost to compute, in ms (after a seek: that pass alone).
   get passMs() { return Module._quillex_pass_ms(); },
