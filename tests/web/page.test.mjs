@@ -421,7 +421,9 @@ test('seeks to the very places of the checkpoints land where a run from power-on
     const name = `tick-${String(tick).padStart(5, '0')}.png`;
     assert.ok(existsSync(join(dir, name)), `seek(${asked}) stood at tick ${tick}, which has no native frame`);
     assert.equal(frame, [...readIndexedPng(readFileSync(join(dir, name))).pixels].join(), `seek(${asked})`);
-    assert.ok(tick >= asked && tick - asked < 3, `seek(${asked}) stood at ${tick}`);
+    // A checkpoint's last pass is a pass: the seek stands at it, not at the one after.
+    const isPass = places.some((c) => c.lastPass === asked);
+    assert.ok(isPass ? tick === asked : tick >= asked && tick - asked < 3, `seek(${asked}) stood at ${tick}`);
   }
   assert.deepEqual(got.landed, places.map(() => true));
   assert.deepEqual(errors, []);
