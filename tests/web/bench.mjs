@@ -111,7 +111,7 @@ console.log(`seek(1450): ${figures.seekFresh.toFixed(0)} ms; after the end: ${fi
 console.log(`frame compose alone (in the wasm): worst ${figures.worstCompose.toFixed(3)} ms at tick ${figures.worstComposeTick}; tick 300 (mean of 10) ${figures.compose300.toFixed(3)} ms`);
 console.log(`frame compose+present: worst ${figures.worst.toFixed(2)} ms at tick ${figures.worstTick}, median ${figures.passMedian.toFixed(2)} ms`);
 const us = (ms) => `${(ms * 1000).toFixed(0)} us`;
-console.log(`present, means: ${us(figures.redraw.whole)} in all; scan-out through the colour table ` +
+console.log(`present, means: ${us(figures.redraw.whole)} in all; scan-out in wasm and the copy out ` +
   `${us(figures.redraw.scanOut)}, putImageData ${us(figures.redraw.put)}, whole-multiple draw ` +
   `${us(figures.redraw.scale)}`);
 console.log(`a whole show: ${figures.showSeconds.toFixed(2)} PC seconds`);
