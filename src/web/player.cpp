@@ -10,8 +10,10 @@ constexpr uint8_t EscBreak = 0x81;
 constexpr double LateMs = 100;
 // Even a show that cannot keep up lets the page breathe this often.
 constexpr double BreatheMs = 50;
-// Work between two checkpoints of the survey: a seek runs at most about this long.
+// Work between two checkpoints of the survey: a seek runs at most about this long. At least a
+// PC second between them too, so a slow machine keeps no more than one a second of the show.
 constexpr double CheckpointMs = 15;
+constexpr pc::PcTime CheckpointPcTime = pc::PitHz;
 }  // namespace
 
 uint16_t Player::Tick() const {
@@ -106,8 +108,11 @@ void Player::AfterRestore(bool play) {
 void Player::AtRetrace() {
   if (mode_ == Mode::Surveying) {
     const double now = page_.NowMs();
-    if (lastCheckpoint_ < 0 || now - lastCheckpoint_ >= CheckpointMs) {
+    const pc::PcTime pcNow = run_->Clock().Now();
+    if (lastCheckpoint_ < 0 ||
+        (now - lastCheckpoint_ >= CheckpointMs && pcNow - lastCheckpointPc_ >= CheckpointPcTime)) {
       lastCheckpoint_ = now;
+      lastCheckpointPc_ = pcNow;
       page_.Checkpoint();
     }
   }

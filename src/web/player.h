@@ -118,6 +118,7 @@ class Player : public ShowObserver {
   int lastPass_ = -1;    // the tick of the latest frame-loop pass
   int pausedPass_ = -1;  // the pass the run stands paused after, if any
   double lastCheckpoint_ = -1;
+  pc::PcTime lastCheckpointPc_ = 0;
   double lastPictureSeconds_ = 0;
   std::bitset<65536> passes_;
 };
