@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "outputs/run_cleanup.h"
+#include "outputs/standard_streams.h"
 
 namespace quillex::host {
 namespace {
@@ -57,6 +58,7 @@ OutputTarget Inspect(const std::string& path) {
   if (path == "-") {
     target.stdoutStream = true;
     target.exists = fstat(STDOUT_FILENO, &target.info) == 0;
+    target.error = StandardOutputError();
   } else {
     target.exists = stat(path.c_str(), &target.info) == 0;
     target.resolved = ResolvedPath(path);

@@ -17,6 +17,7 @@ struct OutputTarget {
   std::string resolved;  // symlinks followed; what a temporary file is renamed to
   bool exists = false;
   bool stdoutStream = false;
+  int error = 0;         // why it cannot be written at all (a closed standard output), or 0
   bool regular = true;   // false: a FIFO, socket or device, written through
   bool seekable = true;  // false for pipes, FIFOs, sockets and terminals
   struct stat info {};   // of the existing file (after symlinks)

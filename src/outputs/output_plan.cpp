@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "outputs/frames_folder.h"
@@ -54,6 +55,7 @@ std::string CheckWritable(const OutputPlan& plan) {
   for (const std::optional<PlannedOutput>* file : {&plan.trace, &plan.record}) {
     if (!*file) continue;
     const OutputTarget& target = (*file)->target;
+    if (target.error != 0) return (*file)->Named() + ": " + std::strerror(target.error);
     if ((target.exists && !target.regular) || target.stdoutStream) continue;
     if (std::string why = CheckOutputFile(target.resolved); !why.empty()) {
       return (*file)->Named() + ": " + why;

@@ -47,9 +47,10 @@ struct Child {
   std::string errPath;
 };
 
-// Starts the program in its own process group (as a shell job is), standard output to outFd.
+// Starts the program in its own process group (as a shell job is), standard output to outFd;
+// closed: a standard descriptor to close, as `>&-` does.
 Child Start(const std::vector<std::string>& args, const std::string& errPath, int outFd = -1,
-            const std::string& cwd = "") {
+            const std::string& cwd = "", int closed = -1) {
   std::vector<std::string> all = {QUILLEX_BINARY};
   all.insert(all.end(), args.begin(), args.end());
   Child child{fork(), errPath};
@@ -61,6 +62,10 @@ Child Start(const std::vector<std::string>& args, const std::string& errPath, in
     dup2(outFd >= 0 ? outFd : null, STDOUT_FILENO);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, STDERR_FILENO);
+    if (closed >= 0) close(closed);
+    for (const int fd : {null, err}) {
+      if (fd > STDERR_FILENO) close(fd);
+    }
     std::vector<char*> argv;
     for (std::string& arg : all) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -92,10 +97,11 @@ struct Result {
   std::string out, err;
 };
 
-Result RunQuillex(const std::vector<std::string>& args, const std::string& cwd = "") {
+Result RunQuillex(const std::vector<std::string>& args, const std::string& cwd = "",
+                  int closed = -1) {
   TempDir io;
   const int out = open(io.Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const Child child = Start(args, io.Path("err"), out, cwd);
+  const Child child = Start(args, io.Path("err"), out, cwd, closed);
   close(out);
   const int status = Wait(child);
   Result result;
@@ -236,6 +242,44 @@ TEST(OutputPaths, WhenTheTraceTakesStdoutWhatDosPrintsGoesToStderr) {
   EXPECT_EQ(CountLines(run.out), 1) << run.out;
   EXPECT_NE(run.out.find("\"event\":\"exit\""), std::string::npos);
   EXPECT_EQ(run.err, "At least an 80386 CPU is required\r\n");
+}
+
+// A file the run opens never takes the place of a closed standard stream.
+TEST(OutputPaths, ClosedStandardStreamsStayClosed) {
+  struct Case {
+    int closed;
+    std::vector<std::string> args;
+    int code;
+    const char* err;  // empty: not looked at (standard error may be the closed one)
+  };
+  const Case cases[] = {
+      {STDOUT_FILENO,
+       {"--trace", "-", "--record", "x.gif"},
+       1,
+       "quillex: --trace '-': Bad file descriptor\n"},
+      {STDOUT_FILENO, {"--cpu", "286", "--record", "x.gif"}, 0, ""},
+      {STDIN_FILENO, {"--cpu", "286", "--record", "x.gif", "--trace", "t"}, 0, ""},
+      {STDERR_FILENO, {"--cpu", "286", "--record", "x.gif", "--trace", "-"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " with descriptor " + std::to_string(c.closed) + " closed");
+    TempDir dir;
+    std::vector<std::string> args = {"--headless", "--time", "12:00:00.00"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result run = RunQuillex(args, dir.Path(), c.closed);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    if (*c.err != '\0') {
+      EXPECT_EQ(run.err, c.err);
+    }
+    if (c.code != 0) {
+      EXPECT_TRUE(fs::is_empty(dir.Path()));
+      continue;
+    }
+    const std::string gif = Slurp(dir.Path("x.gif"));
+    EXPECT_TRUE(gif.starts_with("GIF89a") && gif.ends_with(";")) << gif.size() << " bytes";
+    EXPECT_EQ(gif.find("80386"), std::string::npos) << "what DOS printed is in the GIF";
+    EXPECT_EQ(gif.find("\"event\""), std::string::npos) << "the trace is in the GIF";
+  }
 }
 
 TEST(OutputPaths, AClosedPipeEndsTheRunQuietly) {
