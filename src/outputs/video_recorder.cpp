@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "monitor/scan_out.h"
 #include "monitor/video_frame.h"
@@ -96,12 +95,12 @@ VideoRecorder::~VideoRecorder() {
 
 int VideoRecorder::Open(const OutputTarget& target) {
   if (const int error = file_.Open(target)) return error;
-  // ffmpeg opens a temporary file itself, by a file: URL of its absolute path so that no part of
-  // a name is read as a protocol or an option; a stream it gets as its standard output.
+  // ffmpeg opens a temporary file itself, from within its folder and by a file: URL, so that no
+  // part of a name is read as a protocol or an option and no path grows too long; a stream it
+  // gets as its standard output.
   const bool direct = file_.Direct();
   streaming_ = direct;
-  const std::string url =
-      direct ? "pipe:1" : "file:" + std::filesystem::absolute(file_.WritePath()).string();
+  const std::string url = direct ? "pipe:1" : "file:" + file_.TempName();
   const int output = direct ? file_.fd() : -1;
   if (!direct) file_.CloseDescriptor();
 
@@ -118,6 +117,7 @@ int VideoRecorder::Open(const OutputTarget& target) {
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
   if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
   if (log_ >= 0) posix_spawn_file_actions_adddup2(&actions, log_, STDERR_FILENO);
+  if (!direct) posix_spawn_file_actions_addfchdir_np(&actions, file_.FolderFd());
   const std::vector<std::string> arguments = FfmpegArguments(container_, size_, url);
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -203,6 +203,61 @@ TEST(OutputPaths, StreamsAreWrittenThroughAndMistakesRefusedBeforeAnythingIsMade
   }
 }
 
+// Links are followed as a shell's > follows them, to a file not there yet too; a name that can only
+// be a folder is never written as a file. The messages name the path as it was given.
+TEST(OutputPaths, LinksAndFoldersAreTakenAsTheSystemTakesThem) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;      // the first line, after "quillex: "; empty: none
+    const char* written;  // the file that then holds the output, if any
+  };
+  const Case cases[] = {
+      {{"--trace", "link.jsonl"}, 0, "", "real.jsonl"},
+      {{"--record", "link.gif"}, 0, "", "real.gif"},
+      {{"--trace", "sub/../link.jsonl"}, 0, "", "real.jsonl"},
+      {{"--trace", "chain"}, 0, "", "real.jsonl"},
+      {{"--trace", "lost.jsonl"}, 1, "--trace 'lost.jsonl': No such file or directory", ""},
+      {{"--trace", "loop"}, 1, "--trace 'loop': Too many levels of symbolic links", ""},
+      {{"--trace", "a.jsonl", "--record", "b.gif"},
+       2,
+       "--trace 'a.jsonl' and --record 'b.gif' are the same file",
+       ""},
+      {{"--trace", "y/"}, 1, "--trace 'y/': Not a directory", ""},
+      {{"--trace", "x/"}, 1, "--trace 'x/': Is a directory", ""},
+      {{"--record", "d.mp4"}, 1, "--record 'd.mp4': Is a directory", ""},
+      {{"--record", "d.gif"}, 1, "--record 'd.gif': Is a directory", ""},
+      {{"--trace", "sub/missing/t"}, 1, "--trace 'sub/missing/t': No such file or directory", ""},
+      {{"--frames", "-"}, 2, "--frames '-': frames need a folder, not standard output", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    TempDir dir;
+    const auto at = [&dir](const char* name) { return dir.Path(name); };
+    fs::create_symlink("real.jsonl", at("link.jsonl"));
+    fs::create_symlink("real.gif", at("link.gif"));
+    fs::create_symlink("link.jsonl", at("chain"));
+    fs::create_symlink("nowhere/t.jsonl", at("lost.jsonl"));
+    fs::create_symlink("loop", at("loop"));
+    fs::create_symlink("b.gif", at("a.jsonl"));
+    std::ofstream(at("y")) << "y";
+    for (const char* folder : {"sub", "d.gif", "d.mp4"}) fs::create_directory(at(folder));
+    const std::set<std::string> before = Names(dir.Path());
+    const Result run = RunQuillex(With(c.args), dir.Path());
+    EXPECT_EQ(run.code, c.code) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err.empty() ? "" : "quillex: " + c.err);
+    std::set<std::string> after = before;
+    if (*c.written != '\0') {
+      after.insert(c.written);
+      EXPECT_NE(Slurp(at(c.written)), "");
+    }
+    EXPECT_EQ(Names(dir.Path()), after);
+    EXPECT_TRUE(fs::is_symlink(at("link.jsonl")) && fs::is_symlink(at("lost.jsonl")));
+    EXPECT_EQ(Slurp(at("y")), "y");
+    EXPECT_TRUE(fs::is_empty(at("d.gif")) && fs::is_empty(at("sub")));
+  }
+}
+
 TEST(OutputPaths, SymlinksFifosAndDevicesAreWrittenThroughNeverReplaced) {
   TempDir dir;
   std::ofstream(dir.Path("target")) << "old";
