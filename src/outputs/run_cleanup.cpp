@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ Made& Registry() {
 }
 
 volatile sig_atomic_t caught = 0;
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void Remember(int number) {
   if (caught == 0) caught = number;
@@ -116,6 +117,9 @@ void StopIfAsked() {
 
 void EndBySignal(int number) {
   TakeBack();
+  // SIGQUIT's default action also dumps core: a file the run did not ask for.
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   ::signal(number, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);

@@ -23,8 +23,8 @@ void DropEncoder();
 // Stops the encoder and removes everything registered above.
 void TakeBack();
 
-// SIGINT, SIGTERM and SIGHUP set a flag instead of ending the process, and interrupt a system
-// call waiting on them (EINTR), so the run notices at its next step.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT set a flag instead of ending the process, and interrupt a
+// system call waiting on them (EINTR), so the run notices at its next step.
 void CatchStopSignals();
 // The stop signal caught so far, or 0.
 int PendingStop();

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -372,7 +373,12 @@ bool Writing(const std::string& dir) {
 }
 
 TEST(Signals, EndTheRunByTheSignalLeavingNothing) {
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  // SIGQUIT would leave a core file in the working folder, were cores allowed.
+  rlimit cores{};
+  getrlimit(RLIMIT_CORE, &cores);
+  const rlimit allowed{cores.rlim_max, cores.rlim_max};
+  setrlimit(RLIMIT_CORE, &allowed);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     for (const char* output : {"--frames", "--trace", "--record"}) {
       if (std::string(output) == "--record" && !FfmpegAvailable()) continue;
       SCOPED_TRACE(std::string(output) + " " + strsignal(sig));
@@ -382,7 +388,7 @@ TEST(Signals, EndTheRunByTheSignalLeavingNothing) {
       // The whole show, so the signal surely comes while it runs.
       const Child child = Start({"--headless", "--time", "12:00:00.00", output,
                                  std::string(output) == "--frames" ? dir.Path("out/f") : path},
-                                dir.Path("err"));
+                                dir.Path("err"), -1, dir.Path("out"));
       ASSERT_TRUE(Writing(dir.Path("out")));
       kill(-child.pid, sig);  // the whole process group, as Ctrl+C in a terminal
       const int status = Wait(child, 10);
@@ -391,6 +397,7 @@ TEST(Signals, EndTheRunByTheSignalLeavingNothing) {
       EXPECT_TRUE(fs::is_empty(dir.Path("out"))) << *fs::directory_iterator(dir.Path("out"));
     }
   }
+  setrlimit(RLIMIT_CORE, &cores);
 }
 
 TEST(Outputs, TwoRunsOnOnePathNeverMix) {
