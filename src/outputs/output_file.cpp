@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "outputs/run_cleanup.h"
@@ -37,6 +38,23 @@ int FollowLinks(const std::string& path, std::string& out) {
     out = target.starts_with('/') ? target : (fs::path(out).parent_path() / target).string();
   }
   return ELOOP;
+}
+
+// The file an existing path writes: a stream or device through the path itself, as the kernel
+// follows it (/dev/stdout names a pipe no text can); a regular file by a path to it, to put a
+// temporary file beside it.
+std::string ExistingFile(const std::string& path, const struct stat& info,
+                         const std::string& followed) {
+  if (!S_ISREG(info.st_mode)) return path;
+  struct stat there {};
+  if (stat(followed.c_str(), &there) == 0 && there.st_dev == info.st_dev &&
+      there.st_ino == info.st_ino) {
+    return followed;
+  }
+  char* real = realpath(path.c_str(), nullptr);
+  const std::string out = real != nullptr ? real : path;
+  free(real);
+  return out;
 }
 
 // A path ending in a slash names a folder, never a file to write.
@@ -79,8 +97,9 @@ OutputTarget Inspect(const std::string& path) {
     target.error = StandardOutputError();
   } else {
     if (path.ends_with('/')) target.error = TrailingSlashError(path);
+    if (target.error == 0) target.exists = stat(path.c_str(), &target.info) == 0;
     if (target.error == 0) target.error = FollowLinks(path, target.written);
-    if (target.error == 0) target.exists = stat(target.written.c_str(), &target.info) == 0;
+    if (target.exists) target.written = ExistingFile(path, target.info, target.written);
     const fs::path written(target.written.empty() ? path : target.written);
     target.folder = written.parent_path().empty() ? "." : written.parent_path().string();
     target.name = written.filename().string();

@@ -213,11 +213,13 @@ VideoFailure VideoRecorder::Explain(int error) {
   } else if (error != EIO) {
     return VideoOutput::Explain(error);
   }
-  std::string reason = EncoderReason();
-  return {streaming_ && reason == std::strerror(EPIPE), reason};
+  // A reader that quit shows as a broken pipe, whatever else the encoder met after it.
+  const std::string log = EncoderLog();
+  const bool readerGone = streaming_ && log.find(std::strerror(EPIPE)) != std::string::npos;
+  return {readerGone, EncoderReason(log)};
 }
 
-std::string VideoRecorder::EncoderReason() const {
+std::string VideoRecorder::EncoderLog() const {
   std::string log;
   if (log_ >= 0) {
     char buffer[4096];
@@ -228,6 +230,10 @@ std::string VideoRecorder::EncoderReason() const {
       at += got;
     }
   }
+  return log;
+}
+
+std::string VideoRecorder::EncoderReason(const std::string& log) const {
   for (const int error :
        {ENOSPC, EDQUOT, EFBIG, EIO, EROFS, EACCES, EPERM, ENOENT, ENOTDIR, EISDIR, EPIPE, ENXIO}) {
     const char* text = std::strerror(error);

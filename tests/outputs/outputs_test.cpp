@@ -338,18 +338,39 @@ TEST(OutputPaths, ClosedStandardStreamsStayClosed) {
   }
 }
 
-TEST(OutputPaths, AClosedPipeEndsTheRunQuietly) {
-  TempDir dir;
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  close(fds[0]);  // nobody reads
-  const Child child =
-      Start(With({"--trace", "-", "--frames", dir.Path("f")}), dir.Path("err"), fds[1]);
-  close(fds[1]);
-  const int status = Wait(child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
-  EXPECT_EQ(Slurp(dir.Path("err")), "");
-  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"err"});
+// A reader that quits early (head, a pager) ends the run as it ends any filter: quietly, by
+// SIGPIPE, with nothing of the run left; whichever output it was reading.
+TEST(OutputPaths, AReaderThatQuitsEndsTheRunQuietly) {
+  // link.mkv: a symlink to /dev/stdout, which is the pipe.
+  for (const char* name : {"-", "fifo.jsonl", "fifo.gif", "fifo.mkv", "fifo.webm", "link.mkv"}) {
+    const std::string file = name;
+    if ((file.ends_with(".mkv") || file.ends_with(".webm")) && !FfmpegAvailable()) continue;
+    SCOPED_TRACE(file);
+    TempDir dir;
+    const std::string fifo = dir.Path(file);
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);  // the program holds no reading end
+    const bool toStdout = file == "-" || file == "link.mkv";
+    if (file == "link.mkv") fs::create_symlink("/dev/stdout", fifo);
+    ASSERT_TRUE(toStdout || mkfifo(fifo.c_str(), 0644) == 0);
+    const std::string option = file.ends_with(".jsonl") || file == "-" ? "--trace" : "--record";
+    const Child child = Start({"--headless", "--time", "12:00:00.00", option,
+                               file == "-" ? "-" : fifo, "--frames", dir.Path("f")},
+                              dir.Path("err"), fds[1]);
+    close(fds[1]);
+    // The reader takes a little, then goes.
+    const int reader = toStdout ? fds[0] : open(fifo.c_str(), O_RDONLY);
+    char some[1000];
+    EXPECT_GT(read(reader, some, sizeof some), 0);
+    close(reader);
+    if (reader != fds[0]) close(fds[0]);
+    const int status = Wait(child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    EXPECT_EQ(Slurp(dir.Path("err")), "");
+    std::set<std::string> expected = {"err"};
+    if (file != "-") expected.insert(file);
+    EXPECT_EQ(Names(dir.Path()), expected);
+  }
 }
 
 // Waits until the run has begun writing into the folder (a temporary file or folder of its own).
