@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string_view>
 
 #include "outputs/png_writer.h"
@@ -96,19 +97,24 @@ int FramesFolder::WriteNamed(const std::string& name, const uint8_t* pixels, con
 }
 
 int FramesFolder::Commit() {
-  if (DIR* stream = opendir(dir_.c_str())) {
-    while (const dirent* entry = readdir(stream)) {
-      if (IsFrameFileName(entry->d_name)) unlinkat(dirfd(stream), entry->d_name, 0);
-    }
-    closedir(stream);
-  } else {
-    return errno;
-  }
+  // This run's frames first, then the rest of an earlier run's: a failure midway leaves no
+  // folder with fewer frames than before.
+  std::set<std::string> names;
   for (const std::string& from : written_) {
-    const std::string to = (fs::path(dir_) / fs::path(from).filename()).string();
+    const std::string name = fs::path(from).filename().string();
+    const std::string to = (fs::path(dir_) / name).string();
     if (rename(from.c_str(), to.c_str()) != 0) return errno;
+    names.insert(name);
   }
   written_.clear();
+  DIR* stream = opendir(dir_.c_str());
+  if (stream == nullptr) return errno;
+  while (const dirent* entry = readdir(stream)) {
+    if (IsFrameFileName(entry->d_name) && !names.contains(entry->d_name)) {
+      unlinkat(dirfd(stream), entry->d_name, 0);
+    }
+  }
+  closedir(stream);
   rmdir(work_.c_str());
   run::DropTree(work_);
   work_.clear();

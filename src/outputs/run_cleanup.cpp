@@ -143,9 +143,12 @@ void HoldStopSignals() {
 }
 
 void ReleaseStopSignals() {
-  for (const int number : kStopSignals) ::signal(number, SIG_DFL);
+  // Nothing is left to take back, so a signal held meanwhile is dropped: ending by it would say
+  // the run left nothing, when every output is in place.
+  for (const int number : kStopSignals) ::signal(number, SIG_IGN);
   const sigset_t set = StopSet();
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  caught = 0;
 }
 
 }  // namespace quillex::host::run

@@ -35,7 +35,8 @@ void StopIfAsked();
 // Takes the run back, prints "quillex: LINE" and exits with 1.
 [[noreturn]] void Fail(const std::string& line);
 
-// While outputs are renamed into place a stop signal waits; after that it acts by default.
+// While outputs are renamed into place a stop signal waits. Once they are all in place the run
+// ends as the show did: a stop signal then, or held till then, is ignored.
 void HoldStopSignals();
 void ReleaseStopSignals();
 
