@@ -85,8 +85,9 @@ std::string CheckWritable(const OutputPlan& plan) {
 
 VideoSize SettledSize(const OutputRequest& request, Container container) {
   if (request.videoWidth != 0) return {request.videoWidth, request.videoHeight};
-  // A GIF's weight grows with its area: by default each picture pixel is one GIF pixel.
-  if (container == Container::Gif) return {320, 200};
+  // A GIF's weight grows with its area: by default pixels are doubled across and rows repeated
+  // two or three times, 4:3 with exact colours.
+  if (container == Container::Gif) return {640, 480};
   return {};
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <numeric>
 
 #include "monitor/scan_out.h"
 #include "monitor/video_frame.h"
@@ -23,19 +25,40 @@ namespace {
 constexpr size_t kIndexBytes = size_t{VideoSourceWidth} * VideoSourceLines;
 constexpr size_t kPaletteBytes = 1024;
 
-// Sharp scaling: whole multiples of each picture pixel by repetition, then (only when the size
-// asks for more) one linear step for the remainder, so every row keeps nearly the same height.
+// Whole blocks of 320 x 200 keep today's exact pixels and are tagged to show at 4:3; any other
+// size shows the picture at 4:3 in the middle, with black bars and square pixels.
 std::string ScaleFilters(VideoSize size, const std::string& lastOptions) {
-  const int wide = std::max(1, size.width / VideoSourceWidth);
-  const int tall = std::max(1, size.height / 200);
-  const int blockWidth = VideoSourceWidth * wide, blockHeight = 200 * tall;
-  if (blockWidth == size.width && blockHeight == size.height) {
+  if (size.width % VideoSourceWidth == 0 && size.height % 200 == 0) {
+    const int across = 4 * size.height, down = 3 * size.width;
+    const int common = std::gcd(across, down);
     return "scale=" + std::to_string(size.width) + ":" + std::to_string(size.height) +
-           ":flags=neighbor" + lastOptions;
+           ":flags=neighbor" + lastOptions + ",setsar=" + std::to_string(across / common) + ":" +
+           std::to_string(down / common);
   }
-  return "scale=" + std::to_string(blockWidth) + ":" + std::to_string(blockHeight) +
-         ":flags=neighbor,format=rgb24,scale=" + std::to_string(size.width) + ":" +
-         std::to_string(size.height) + ":flags=bilinear" + lastOptions;
+  int width = size.width, height = size.height;
+  if (width * 3 > height * 4) {
+    width = height * 4 / 3 / 2 * 2;
+  } else {
+    height = width * 3 / 4 / 2 * 2;
+  }
+  // Sharp scaling: whole multiples of each picture pixel by repetition, then (only when the size
+  // asks for more) one linear step for the remainder, so every row keeps nearly the same height.
+  const int blockWidth = VideoSourceWidth * std::max(1, width / VideoSourceWidth);
+  const int blockHeight = 200 * std::max(1, height / 200);
+  std::string filters =
+      "scale=" + std::to_string(blockWidth) + ":" + std::to_string(blockHeight) + ":flags=neighbor";
+  if (blockWidth != width || blockHeight != height) {
+    filters += ",format=rgb24,scale=" + std::to_string(width) + ":" + std::to_string(height) +
+               ":flags=bilinear";
+  }
+  filters += lastOptions;
+  if (width != size.width || height != size.height) {
+    // Even offsets keep the halved colour planes of 4:2:0 in step with the picture.
+    filters += ",pad=" + std::to_string(size.width) + ":" + std::to_string(size.height) + ":" +
+               std::to_string((size.width - width) / 4 * 2) + ":" +
+               std::to_string((size.height - height) / 4 * 2) + ":black";
+  }
+  return filters + ",setsar=1";
 }
 
 }  // namespace

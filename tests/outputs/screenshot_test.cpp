@@ -6,22 +6,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "outputs/png_writer.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace quillex::host {
 namespace {
 
+using testing::ReadFile;
 using testing::TempDir;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Sets an environment variable for one scope (unset for a null value).
 class ScopedEnv {
@@ -74,7 +69,7 @@ TEST(Screenshot, SavesTheFramePngUnderAFreeName) {
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 / 320);
   for (size_t i = 0; i < dac.size(); ++i) dac[i] = static_cast<uint8_t>(i % 64);
   ASSERT_EQ(WritePngFile(dir.Path("frame.png"), pixels.data(), dac.data()), 0);
-  const std::string frame = ReadAll(dir.Path("frame.png"));
+  const std::string frame = ReadFile(dir.Path("frame.png"));
   // pHYs: 6 by 5 pixels per unit, unit unknown (the aspect alone).
   EXPECT_NE(frame.find(std::string("\0\0\0\x09pHYs\0\0\0\x06\0\0\0\x05\0", 17)), std::string::npos);
 
@@ -84,7 +79,7 @@ TEST(Screenshot, SavesTheFramePngUnderAFreeName) {
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_NE(result.message.find(dir.Path(result.fileName)), std::string::npos);
     *name = result.fileName;
-    EXPECT_EQ(ReadAll(dir.Path(result.fileName)), frame);
+    EXPECT_EQ(ReadFile(dir.Path(result.fileName)), frame);
   }
   // Within one second the names collide; across a second boundary the first may stand alone.
   const std::string stem = first.substr(0, first.size() - 4);
@@ -114,7 +109,7 @@ TEST(Screenshot, FolderFallsBackFromGivenToPicturesToHere) {
   // The user's own pictures folder, as xdg-user-dir reads it.
   ASSERT_EQ(mkdir(home.Path(".config").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(home.Path("Bilder").c_str(), 0755), 0);
-  std::ofstream(home.Path(".config/user-dirs.dirs")) << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  testing::WriteFile(home.Path(".config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
   const std::string chosen = ScreenshotFolder("");
   if (chosen == home.Path("Pictures")) GTEST_SKIP() << "xdg-user-dir is not installed";
   EXPECT_EQ(chosen, home.Path("Bilder"));

@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "outputs/output_check.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace quillex::host {
@@ -18,17 +21,10 @@ using testing::TempDir;
 
 // What ffprobe says about the first video stream: "codec,width,height,frames".
 std::string Probe(const std::string& path) {
-  const std::string command =
-      "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-      "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
-      path + "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "";
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  pclose(pipe);
-  return out;
+  const testing::ChildRun run = testing::Run(
+      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+       "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", path});
+  return run.out + run.err;
 }
 
 // 320 x 400 indices, and a DAC that a fade could change.
@@ -79,6 +75,32 @@ TEST(VideoRecorder, ThePathReachesFfmpegOnlyAsAFile) {
   const auto filter = std::find(scaled.begin(), scaled.end(), "-filter:v") + 1;
   EXPECT_NE(filter->find("scale=1280:800:flags=neighbor"), std::string::npos) << *filter;
   EXPECT_NE(filter->find("scale=1280:960:flags=bilinear"), std::string::npos) << *filter;
+}
+
+// The value that follows the last occurrence of the flag; empty when there is none.
+std::string ValueOf(const std::vector<std::string>& args, const std::string& flag) {
+  const auto at = std::find(args.rbegin(), args.rend(), flag);
+  return at == args.rbegin() || at == args.rend() ? "" : *(at - 1);
+}
+
+TEST(VideoRecorder, EachContainerGetsItsOwnMuxerAndCodec) {
+  struct Case {
+    const char* file;
+    const char* muxer;
+    const char* codec;
+  };
+  const Case cases[] = {
+      {"v.mp4", "mp4", "libx264"},      {"v.m4v", "mp4", "libx264"},
+      {"v.mov", "mov", "libx264"},      {"v.mkv", "matroska", "libx264rgb"},
+      {"v.webm", "webm", "libvpx-vp9"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Container> container = ContainerOf(c.file);
+    ASSERT_TRUE(container) << c.file;
+    const std::vector<std::string> args = FfmpegArguments(*container, VideoSize{}, "pipe:1");
+    EXPECT_EQ(ValueOf(args, "-f"), c.muxer) << "the muxer for " << c.file;
+    EXPECT_EQ(ValueOf(args, "-c:v"), c.codec) << "the codec for " << c.file;
+  }
 }
 
 TEST(VideoRecorder, FailuresLeaveNothing) {
