@@ -1,9 +1,12 @@
 #include "outputs/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -149,11 +152,12 @@ int OutputFile::Open(const OutputTarget& target) {
     return 0;
   }
   if (target.exists && !target.regular) {
-    // A FIFO waits here for its reader; a stop signal interrupts the wait.
-    while ((fd_ = open(target.written.c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
-      run::StopIfAsked();
+    // Written without blocking, so a stop signal is never stuck behind a reader that does not
+    // read. A FIFO waits here for its reader, a stop signal ending the wait.
+    while ((fd_ = open(target.written.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+      if (errno != EINTR && !(errno == ENXIO && S_ISFIFO(target.info.st_mode))) return errno;
+      run::WaitFor(-1, 0, 20);
     }
-    if (fd_ < 0) return errno;
     ownsFd_ = true;
     return 0;
   }
@@ -215,14 +219,20 @@ void OutputFile::CloseDescriptor() {
 }
 
 int WriteAll(int fd, const void* data, size_t size) {
+  // A pipe, FIFO, socket or terminal can make a write wait on its reader: those wait in poll,
+  // where a stop signal ends the run, and one not our own (standard output, whose blocking mode
+  // is shared with others) gets no more at once than poll's readiness promises room for.
+  struct stat info {};
+  const bool mayWait = fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+  const int flags = fcntl(fd, F_GETFL);
+  const size_t most = mayWait && (flags < 0 || (flags & O_NONBLOCK) == 0) ? PIPE_BUF : size;
   const auto* bytes = static_cast<const uint8_t*>(data);
   while (size > 0) {
-    const ssize_t written = write(fd, bytes, size);
+    run::StopIfAsked();
+    if (mayWait) run::WaitFor(fd, POLLOUT);
+    const ssize_t written = write(fd, bytes, std::min(size, most));
     if (written < 0) {
-      if (errno == EINTR) {
-        run::StopIfAsked();
-        continue;
-      }
+      if (errno == EINTR || errno == EAGAIN) continue;
       return errno;
     }
     bytes += written;

@@ -1,6 +1,7 @@
 #include "outputs/run_cleanup.h"
 
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -105,6 +106,20 @@ void CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked write or wait returns so the run can stop
   for (const int number : kStopSignals) sigaction(number, &action, nullptr);
+}
+
+void WaitFor(int fd, short events, int timeoutMs) {
+  // Held from the look at the flag until ppoll lets them in again, so none slips in between.
+  const sigset_t stops = StopSet();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &stops, &before);
+  if (caught == 0) {
+    pollfd wanted{fd, events, 0};
+    const timespec limit{timeoutMs / 1000, timeoutMs % 1000 * 1000000L};
+    ppoll(&wanted, fd >= 0 ? 1 : 0, timeoutMs >= 0 ? &limit : nullptr, &before);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  StopIfAsked();
 }
 
 void StopIfAsked() {

@@ -26,6 +26,10 @@ void TakeBack();
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT set a flag instead of ending the process, and interrupt a
 // system call waiting on them (EINTR), so the run notices at its next step.
 void CatchStopSignals();
+// Waits until the descriptor is ready for the events (poll's POLLOUT, POLLIN), or for at most
+// timeoutMs (-1: no limit), ending the run at once if a stop signal comes meanwhile, even one that
+// came just before the wait began.
+void WaitFor(int fd, short events, int timeoutMs = -1);
 // When a stop signal was caught: takes the run back and ends the process by that signal.
 void StopIfAsked();
 // Takes the run back and ends the process by the signal, with its default action.

@@ -1,9 +1,11 @@
 #include "outputs/video_recorder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +131,8 @@ int VideoRecorder::Open(const OutputTarget& target) {
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return errno;
+  // Our end never blocks: a stalled encoder must not hold up a stop signal.
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
   log_ = memfd_create("quillex-ffmpeg-log", MFD_CLOEXEC);
   // A dead ffmpeg must show up as a failed write, not end the program.
   signal(SIGPIPE, SIG_IGN);
@@ -208,6 +212,12 @@ int VideoRecorder::Finish() {
 
 int VideoRecorder::Wait() {
   int status = 0;
+  // An encoder that never finishes must not hold up a stop signal either: wait in poll.
+  const int exited = static_cast<int>(syscall(SYS_pidfd_open, child_, 0));
+  if (exited >= 0) {
+    run::WaitFor(exited, POLLIN);
+    close(exited);
+  }
   while (waitpid(child_, &status, 0) < 0) {
     if (errno != EINTR) break;
     run::StopIfAsked();

@@ -354,6 +354,70 @@ TEST(Signals, EndTheRunByTheSignalLeavingNothing) {
   setrlimit(RLIMIT_CORE, &cores);
 }
 
+// True once the process has slept for a fifth of a second on end: a headless run never sleeps
+// unless a write, or the encoder, holds it up.
+bool Stuck(pid_t pid) {
+  int asleep = 0;
+  for (int i = 0; i < 3000 && asleep < 20; ++i) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t state = stat.rfind(')') + 2;
+    asleep = state < stat.size() && stat[state] == 'S' ? asleep + 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return asleep >= 20;
+}
+
+// The first stop signal ends the run at once, even while a write waits on a reader that does not
+// read or an encoder that no longer does.
+TEST(Signals, EndTheRunEvenWhileAWriteWaits) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the scratch folder
+    bool fakeEncoder;               // an ffmpeg that never reads
+  };
+  const Case cases[] = {
+      {"trace into a FIFO", {"--trace", "@/fifo"}, false},
+      {"trace into a pipe", {"--trace", "-"}, false},
+      {"video into a FIFO", {"--record", "@/fifo.mkv"}, false},
+      {"video to a stalled encoder", {"--record", "@/v.mkv"}, true},
+  };
+  for (const Case& c : cases) {
+    if (!c.fakeEncoder && c.args[1].ends_with(".mkv") && !FfmpegAvailable()) continue;
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir.Path("bin"));
+    testing::WriteFile(dir.Path("bin/ffmpeg"), "#!/bin/sh\nexec sleep 600\n");
+    fs::permissions(dir.Path("bin/ffmpeg"), fs::perms::owner_all);
+    std::vector<std::string> env;
+    if (c.fakeEncoder) env.push_back("PATH=" + dir.Path("bin") + ":/usr/bin:/bin");
+    mkfifo(dir.Path("fifo").c_str(), 0644);
+    mkfifo(dir.Path("fifo.mkv").c_str(), 0644);
+    std::vector<std::string> args = {"--headless", "--time", "12:00:00.00"};
+    for (const std::string& arg : c.args) {
+      args.push_back(arg.starts_with("@") ? dir.Path() + arg.substr(1) : arg);
+    }
+    // A reader that opens and never reads.
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    std::thread opener([&] {
+      for (const char* fifo : {"fifo", "fifo.mkv"}) {
+        if (c.args[1].ends_with(fifo))
+          fds[0] = (close(fds[0]), open(dir.Path(fifo).c_str(), O_RDONLY));
+      }
+    });
+    Child child(Quillex(args), {.env = env, .stdoutFd = fds[1]});
+    opener.join();
+    close(fds[1]);
+    ASSERT_TRUE(Stuck(child.Pid())) << "the run was never held up";
+    kill(child.Pid(), SIGINT);
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(5))) << "the signal was lost";
+    close(fds[0]);
+    EXPECT_EQ(child.EndingSignal(), SIGINT);
+    EXPECT_EQ(child.Errors(), "");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"bin", "fifo", "fifo.mkv"}));
+  }
+}
+
 TEST(Outputs, TwoRunsOnOnePathNeverMix) {
   TempDir dir;
   // Two traces at once: the file is one whole trace.
