@@ -189,6 +189,33 @@ TEST(OutputPaths, LinksAndFoldersAreTakenAsTheSystemTakesThem) {
   }
 }
 
+// A working folder deeper than PATH_MAX: the outputs are made relative to their folder, as
+// touch makes a file there.
+TEST(OutputPaths, WorkDeeperThanPathMax) {
+  TempDir dir;
+  const std::string step(250, 'd');
+  std::vector<std::string> outputs = {"--trace", "t.jsonl", "--record", "v.gif", "--frames", "f"};
+  if (FfmpegAvailable()) outputs = {"--trace", "t.jsonl", "--record", "v.mp4", "--frames", "f"};
+  std::vector<std::string> command = {
+      "/bin/bash",
+      "-c",
+      "cd \"$1\" && for i in {1..18}; do mkdir \"$2\" && cd \"$2\" || exit 9; done && shift 2 && "
+      "\"$0\" \"$@\" && ls -A && ls f | wc -l",
+      QUILLEX_BINARY,
+      dir.Path(),
+      step};
+  command.insert(command.end(), kShort.begin(), kShort.end());
+  command.insert(command.end(), outputs.begin(), outputs.end());
+  const ChildRun run = testing::Run(command);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string made = "f\nt.jsonl\n" + outputs[3] + "\n";
+  ASSERT_TRUE(run.out.starts_with(made)) << run.out;
+  EXPECT_GT(std::atoi(run.out.c_str() + made.size()), 100);
+  // The standard library cannot reach that deep to remove it.
+  testing::Run({"rm", "-rf", dir.Path(step)});
+}
+
 TEST(OutputPaths, SymlinksFifosAndDevicesAreWrittenThroughNeverReplaced) {
   TempDir dir;
   testing::WriteFile(dir.Path("target"), "old");
