@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -471,6 +473,67 @@ TEST(Outputs, TwoRunsOnOnePathNeverMix) {
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& name) { return name.starts_with("tick-"); }),
             1376);
+}
+
+// What the program did not make is never replaced or removed: the run does not start, and says
+// why in one line.
+TEST(Outputs, AFramesFolderWithOddEntriesIsRefusedUntouched) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;  // in the scratch folder
+    std::string err;                               // after "quillex: --frames 'f': "
+  };
+  const Case cases[] = {
+      {"a dangling link", [](const std::string& d) { fs::create_symlink("nowhere", d + "/f"); },
+       "a symbolic link to 'nowhere', which is not there"},
+      {"a folder named like a frame",
+       [](const std::string& d) { fs::create_directories(d + "/f/tick-00001.png/theirs"); },
+       "'tick-00001.png' in it is a folder, not a frame; move it away first"},
+      {"a link named like a frame",
+       [](const std::string& d) {
+         fs::create_directory(d + "/f");
+         testing::WriteFile(d + "/theirs", "theirs");
+         fs::create_symlink("../theirs", d + "/f/ending-00001.png");
+       },
+       "'ending-00001.png' in it is a symbolic link, not a frame; move it away first"},
+      {"a file", [](const std::string& d) { testing::WriteFile(d + "/f", "theirs"); },
+       "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir.Path());
+    std::vector<std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+      before.push_back(entry.path());
+    }
+    const ChildRun run = RunQuillex(With({"--frames", "f"}), {.cwd = dir.Path()});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "quillex: --frames 'f': " + c.err + "\n");
+    std::vector<std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+      after.push_back(entry.path());
+    }
+    EXPECT_EQ(after, before);
+  }
+}
+
+// Two first runs on one new folder: one writes it, the other says the folder is taken.
+TEST(Outputs, TwoFirstRunsOnANewFramesFolder) {
+  for (int round = 0; round < 3; ++round) {
+    TempDir dir;
+    const std::string f = dir.Path("new/a/f");
+    Child a(Quillex(With({"--frames", f})));
+    Child b(Quillex(With({"--frames", f})));
+    const std::optional<int> codeA = a.Wait(RunLimit), codeB = b.Wait(RunLimit);
+    ASSERT_TRUE(codeA && codeB);
+    for (Child* loser : {&a, &b}) {
+      if (loser == &a ? *codeA == 0 : *codeB == 0) continue;
+      EXPECT_EQ(loser->Errors(), "quillex: --frames '" + f + "': in use by another run\n");
+    }
+    EXPECT_TRUE(*codeA == 0 || *codeB == 0);
+    EXPECT_GT(Names(f).size(), 100u);
+  }
 }
 
 TEST(Outputs, AReusedFramesFolderHoldsExactlyThisRunsFrames) {
