@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ std::vector<std::string> Tree(const std::string& dir) {
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     paths.push_back(fs::relative(entry.path(), dir).string());
   }
+  std::sort(paths.begin(), paths.end());
   return paths;
 }
 
