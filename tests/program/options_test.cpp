@@ -62,6 +62,7 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
       {"--headless --frames=", "--frames: needs a non-empty path"},
       {"--headless --input 5", "--input: '5' is not TICK:ACTION"},
       {"--headless --record out.avi", "--record: 'out.avi': the name must end in .mp4"},
+      {"--headless --record dir/.mp4", "--record: 'dir/.mp4': needs a name before the extension"},
       {"--headless --record -", "--record: '-': a video is not written to standard output"},
       {"--headless --record v.mp4 --video-size 1601x1200", "--video-size: '1601x1200' must be"},
       {"--headless --record v.mp4 --video-size 640", "--video-size: '640' must be"},
