@@ -439,27 +439,19 @@ TEST(Video, OtherShapesKeepTheirPictureAtFourToThreeBetweenBars) {
   const std::string video = dir.Path("wide.mp4");
   const ChildRun run = RunQuillex(With({"--record", video, "--video-size", "1920x1080"}));
   ASSERT_EQ(run.code, 0) << run.err;
-  std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -show_entries "
-                            "stream=width,height,sample_aspect_ratio -of csv=p=0 '" +
-                            video + "'")
-                               .c_str(),
-                           "r");
-  char line[64] = {};
-  if (std::fgets(line, sizeof line, probe) == nullptr) line[0] = 0;
-  pclose(probe);
-  EXPECT_STREQ(line, "1920,1080,1:1\n");
+  EXPECT_EQ(testing::Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                          "stream=width,height,sample_aspect_ratio", "-of", "csv=p=0", video})
+                .out,
+            "1920,1080,1:1\n");
   // A picture of the desktop: 240 black columns each side, the picture between.
-  std::FILE* pipe =
-      popen(("ffmpeg -v error -ss 5.5 -i '" + video + "' -frames:v 1 -f rawvideo -pix_fmt gray -")
-                .c_str(),
-            "r");
-  std::vector<uint8_t> grey(1920 * 1080);
-  const size_t got = std::fread(grey.data(), 1, grey.size(), pipe);
-  pclose(pipe);
-  ASSERT_EQ(got, grey.size());
+  const std::string grey =
+      testing::Run({"ffmpeg", "-v", "error", "-ss", "5.5", "-i", video, "-frames:v", "1", "-f",
+                    "rawvideo", "-pix_fmt", "gray", "-"})
+          .out;
+  ASSERT_EQ(grey.size(), size_t{1920} * 1080);
   const auto column = [&](int x) {
     int sum = 0;
-    for (int y = 0; y < 1080; ++y) sum += grey[size_t(y) * 1920 + x];
+    for (int y = 0; y < 1080; ++y) sum += static_cast<uint8_t>(grey[size_t(y) * 1920 + x]);
     return sum / 1080;
   };
   for (const int x : {0, 100, 237, 1682, 1919}) EXPECT_LE(column(x), 20) << "column " << x;

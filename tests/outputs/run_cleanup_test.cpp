@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ std::vector<std::string> Tree(const std::string& dir) {
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     paths.push_back(fs::relative(entry.path(), dir).string());
   }
+  std::sort(paths.begin(), paths.end());
   return paths;
 }
 

@@ -96,9 +96,8 @@ TEST(CommandLine, VideoSizeLimits) {
                     std::to_string(result.options.videoHeight),
                 c.size);
     } else {
-      EXPECT_NE(result.error.find("--video-size: '" + std::string(c.size) + "' must be"),
-                std::string::npos)
-          << c.size << " is accepted: " << result.error;
+      EXPECT_TRUE(result.error.starts_with("--video-size: '" + std::string(c.size) + "' must be"))
+          << c.size << (result.error.empty() ? " is accepted" : " is refused as: " + result.error);
     }
   }
 }

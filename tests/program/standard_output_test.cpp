@@ -1,5 +1,7 @@
 // What the program writes to standard output must arrive, or the run fails saying so.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -7,48 +9,52 @@
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
-namespace quillex::testing {
+namespace quillex::host {
 namespace {
 
-// The program with standard output sent where `redirect` says, in the shell's words.
-ChildRun RunWithStdout(std::vector<std::string> args, const std::string& redirect) {
-  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirect,
-                                   QUILLEX_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return Run(argv);
+using testing::ChildRun;
+
+// The program with standard output to the device, or closed when there is none.
+ChildRun RunWithStdout(const std::vector<std::string>& args, const char* device) {
+  if (device == nullptr) return testing::RunQuillex(args, {.stdoutClosed = true});
+  const int fd = open(device, O_WRONLY | O_CLOEXEC);
+  const ChildRun run = testing::RunQuillex(args, {.stdoutFd = fd});
+  close(fd);
+  return run;
 }
 
 struct StdoutCase {
   std::vector<std::string> args;
-  const char* redirect;
+  const char* device;  // standard output; null: closed
   int code;
-  const char* err;  // all of standard error
+  const char* err;  // standard error: this one line, or nothing when empty
 };
 
 TEST(StandardOutput, AFailedWriteFailsTheRunInOneLine) {
-  TempDir dir;
   // The DOS message of a refused machine is the show's only text on standard output.
-  const std::vector<std::string> refused = {
-      "--headless", "--time", "12:00:00.00", "--cpu", "286", "--trace", dir.Path("refused.jsonl")};
-  const std::vector<std::string> show = {"--headless", "--time",  "12:00:00.00",         "--input",
-                                         "400:key=01", "--trace", dir.Path("show.jsonl")};
+  testing::TempDir dir;
+  const std::vector<std::string> refused = {"--headless", "--time",  "12:00:00.00",      "--cpu",
+                                            "286",        "--trace", dir.Path("t.jsonl")};
+  const std::vector<std::string> show = {"--headless", "--time",  "12:00:00.00",      "--input",
+                                         "400:key=01", "--trace", dir.Path("t.jsonl")};
   const StdoutCase cases[] = {
-      {{"--help"}, ">/dev/full", 1, "quillex: write error: No space left on device\n"},
-      {{"--version"}, ">/dev/full", 1, "quillex: write error: No space left on device\n"},
-      {{"--version"}, ">&-", 1, "quillex: write error: Bad file descriptor\n"},
+      {{"--help"}, "/dev/full", 1, "quillex: write error: No space left on device\n"},
+      {{"--version"}, "/dev/full", 1, "quillex: write error: No space left on device\n"},
+      {{"--version"}, nullptr, 1, "quillex: write error: Bad file descriptor\n"},
       // The runner flushed it, and stdio forgets why a flush failed: as coreutils, no reason.
-      {refused, ">/dev/full", 1, "quillex: write error\n"},
-      {{"--help"}, ">/dev/null", 0, ""},
-      {refused, ">/dev/null", 0, ""},
+      {refused, "/dev/full", 1, "quillex: write error\n"},
+      {{"--help"}, "/dev/null", 0, ""},
+      {refused, "/dev/null", 0, ""},
       // Nothing to write, so a closed standard output is no failure.
-      {show, ">&-", 0, ""},
+      {show, nullptr, 0, ""},
   };
   for (const StdoutCase& c : cases) {
-    const ChildRun run = RunWithStdout(c.args, c.redirect);
-    EXPECT_EQ(run.code, c.code) << c.args[0] << " " << c.redirect;
-    EXPECT_EQ(run.err, c.err) << c.args[0] << " " << c.redirect;
+    SCOPED_TRACE(c.args.front() + " >" + (c.device != nullptr ? c.device : "&-"));
+    const ChildRun run = RunWithStdout(c.args, c.device);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.err, c.err);
   }
 }
 
 }  // namespace
-}  // namespace quillex::testing
+}  // namespace quillex::host
