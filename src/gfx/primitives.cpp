@@ -101,6 +101,16 @@ uint8_t* TakeTarget(const Screens& screens) {
   return screens.DrawTarget.load(std::memory_order_relaxed);
 }
 
+uint32_t Area(int32_t width, int32_t height) {
+  return width > 0 && height > 0 ? static_cast<uint32_t>(width * height) : 0;
+}
+
+// Video memory is behind the bus, whatever the loop: its bytes cost the bus's time.
+void ReportDrawing(const Screens& screens, const uint8_t* target, Work kind, uint32_t amount) {
+  if (amount == 0) return;
+  ReportWork(screens, target == screens.VideoMemory ? Work::VideoBytes : kind, amount);
+}
+
 }  // namespace
 
 void FillRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t height,
@@ -112,6 +122,7 @@ void FillRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t hei
     FillRow(target, offset, rowBytes, colour);
     offset = NextRow(offset);
   }
+  ReportDrawing(screens, target, Work::FillBytes, Area(width, height));
 }
 
 void FrameRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t height,
@@ -136,6 +147,7 @@ void SaveRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t hei
     out += rowBytes;
     offset = NextRow(offset);
   }
+  ReportDrawing(screens, target, Work::CopyBytes, Area(width, height));
 }
 
 void RestoreRect(Screens& screens, int16_t x, int16_t y, const uint8_t* record) {
@@ -149,6 +161,7 @@ void RestoreRect(Screens& screens, int16_t x, int16_t y, const uint8_t* record) 
     in += rowBytes;
     offset = NextRow(offset);
   }
+  ReportDrawing(screens, target, Work::CopyBytes, Area(rowBytes, rows));
 }
 
 void DrawSprite(Screens& screens, int16_t x, int16_t y, const uint8_t* sprite) {
@@ -162,6 +175,7 @@ void DrawSprite(Screens& screens, int16_t x, int16_t y, const uint8_t* sprite) {
     in += rowBytes;
     offset = NextRow(offset);
   }
+  ReportDrawing(screens, target, Work::SpritePixels, Area(rowBytes, rows));
 }
 
 void CopyRect(int16_t x, int16_t y, int16_t width, int16_t height, const uint8_t* source,

@@ -25,6 +25,11 @@ void VirtualClock::AdvanceTo(PcTime t) {
   }
 }
 
+void VirtualClock::Spend(PcTime duration) {
+  AdvanceTo(now_ + duration);
+  pc_->interrupts.DeliverPending();
+}
+
 void VirtualClock::Idle() {
   AdvanceTo(NextEvent());
   pc_->interrupts.DeliverPending();

@@ -167,8 +167,8 @@ TEST(CommandLine, DefaultsAndEarlyExits) {
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* name : {"--headless", "--time", "--frames", "--record", "--trace", "--input",
-                           "--mouse", "--cpu", "--display", "--scale", "--fullscreen", "--help",
-                           "--version", "--filter", "--screenshots", "-h,", "-V,"}) {
+                           "--mouse", "--cpu", "--display", "--machine", "--scale", "--fullscreen",
+                           "--help", "--version", "--filter", "--screenshots", "-h,", "-V,"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   // The window's keys and the examples.
