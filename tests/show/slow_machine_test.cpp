@@ -152,19 +152,27 @@ SlowRun RunWholeShow(pc::MachineModel model) {
   observer.run = &run;
   rig.show.SetObserver(&observer);
 
-  // From one tick to the next the pointer takes the rule's sub-steps toward its target, owed
-  // ones included, wherever they are paid; checked while the target stays put.
+  // From one tick to the next the pointer takes the rule's sub-steps toward its target: this
+  // tick's, less the one it owes, plus those owed before and paid since; fewer only if it
+  // arrived. Checked while the target stays put.
   Pointer& pointer = rig.show.pointer;
   int16_t lastX = pointer.PosX, lastY = pointer.PosY;
   int16_t lastTx = pointer.TargetX, lastTy = pointer.TargetY;
+  int16_t lastOwed = 0;
   rig.stage.Panel().WatchTimer([&] {
-    if (pointer.DeferredSteps.load() > 0) ++run.ticksOwingAStep;
+    const int16_t owed = pointer.DeferredSteps.load();
+    if (owed > 0) ++run.ticksOwingAStep;
     const int16_t x = pointer.PosX, y = pointer.PosY;
     const int16_t tx = pointer.TargetX, ty = pointer.TargetY;
-    if (tx == lastTx && ty == lastTy && !SubStepsBetween(lastX, lastY, tx, ty, x, y)) {
-      ++run.movesOffThePath;
+    if (tx == lastTx && ty == lastTy && (lastX != tx || lastY != ty)) {
+      const std::optional<int> steps = SubStepsBetween(lastX, lastY, tx, ty, x, y);
+      const int expected = lastOwed + 1 - owed;
+      const bool arrived = x == tx && y == ty;
+      if (!steps || (*steps != expected && !(arrived && *steps < expected))) {
+        ++run.movesOffThePath;
+      }
     }
-    lastX = x, lastY = y, lastTx = tx, lastTy = ty;
+    lastX = x, lastY = y, lastTx = tx, lastTy = ty, lastOwed = owed;
   });
   rig.show.Run();
   run.fadeUploads = rig.stage.Pc().uploadRetraces;
