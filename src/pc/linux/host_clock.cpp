@@ -22,6 +22,8 @@ HostClock* theClock = nullptr;  // the signal handler's way back
 constexpr PcTime HostRetraceWindow = PitHz / 500;
 constexpr PcTime UnwatchedWait = PitHz / 10;  // a bound, in case a wake-up is ever missed
 constexpr PcTime StepEndWait = PitHz / 1000;  // a step's tick is due any moment
+// Work is waited for once it adds up to this much, not piece by piece.
+constexpr PcTime WorkWaitThreshold = PitHz / 2000;
 
 int TimerSignal() {
   return SIGRTMIN;
@@ -279,6 +281,23 @@ void HostClock::Sleep(std::atomic<uint32_t>& word, uint32_t expected, PcTime dur
   const timespec timeout = FromPcTime(duration);
   syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, &timeout,
           nullptr, 0);
+}
+
+void HostClock::Spend(PcTime duration) {
+  if (fastForward_.load()) return;
+  busyUntil_ = std::max(busyUntil_, Now()) + duration;
+  if (busyUntil_ - Now() < WorkWaitThreshold) return;
+  // Timer signals end each sleep early and run their handlers (or leave them pending while
+  // interrupts are off), as they would on the PC while it worked.
+  std::atomic<uint32_t> never{0};
+  for (;;) {
+    const PcTime now = Now();
+    if (now >= busyUntil_ || fastForward_.load()) return;
+    // A paused or stepped PC's time stops short: the rest of the work waits for the next call.
+    const PcTime stepEnd = stepUntil_.load();
+    if (pausedAt_.load() >= 0 || (stepEnd >= 0 && now >= stepEnd)) return;
+    Sleep(never, 0, busyUntil_ - now);
+  }
 }
 
 void HostClock::Idle() {

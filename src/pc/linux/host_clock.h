@@ -44,6 +44,8 @@ class HostClock : public Clock {
 
   PcTime Now() override;
   void Idle() override;
+  // A slow machine's work: the show's thread waits until its PC would have finished it.
+  void Spend(PcTime duration) override;
   void TimerRateChanged() override;
   bool InRetrace() override;
 
@@ -81,6 +83,7 @@ class HostClock : public Clock {
   PcTime pausedTotal_ = 0;             // real time spent paused, not the PC's
   PcTime timerArmedAt_ = 0;            // the PIT's phase: ticks at this + k * period
   uint32_t stepsDone_ = 0;
+  PcTime busyUntil_ = 0;  // when the work reported so far is done, on the PC's time
 };
 
 }  // namespace quillex::pc
