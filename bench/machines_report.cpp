@@ -45,7 +45,7 @@ struct Report : ShowObserver {
 void BM_MachineReport(benchmark::State& state) {
   const auto model = static_cast<pc::MachineModel>(state.range(0));
   Report report;
-  pc::PcTime titleStart = -1, titleEnd = -1, preparationDone = -1, end = 0;
+  pc::PcTime titleStart = -1, titleEnd = -1, preparationDone = -1, desktop = -1, end = 0;
   for (auto _ : state) {
     pc::MachineConfig config;
     config.startTime = {12, 0, 0, 0};
@@ -59,6 +59,7 @@ void BM_MachineReport(benchmark::State& state) {
     stage.Panel().WatchTimer([&] {
       report.Ticked();
       const pc::PcTime now = stage.Clock().Now();
+      if (desktop < 0 && show.Phase() == ShowPhase::Desktop) desktop = now;
       const PaletteHook hook = show.palette.Hook();
       if (hook == PaletteHook::FlickerTitlePalette && titleStart < 0) titleStart = now;
       if (titleStart >= 0 && titleEnd < 0 && hook != PaletteHook::FlickerTitlePalette) {
@@ -83,6 +84,7 @@ void BM_MachineReport(benchmark::State& state) {
   // Seen at the first tick after it: whole ticks.
   state.counters["preparation_ticks"] = static_cast<double>(preparationDone - titleStart) / 65536.0;
   state.counters["owed_ticks_pct"] = 100.0 * report.ticksOwing / std::max(report.ticks, 1);
+  state.counters["opening_s"] = static_cast<double>(desktop) / static_cast<double>(pc::PitHz);
   state.counters["show_s"] = static_cast<double>(end) / static_cast<double>(pc::PitHz);
   state.SetLabel(std::string(pc::NameOf(model)));
 }
