@@ -113,26 +113,39 @@ void ReportDrawing(const Screens& screens, const uint8_t* target, Work kind, uin
 
 }  // namespace
 
-void FillRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t height,
-              uint8_t colour) {
-  uint8_t* const target = TakeTarget(screens);
+namespace {
+
+// Kept apart from the reporting so that the thin rows of a frame inline to single stores.
+inline void FillArea(uint8_t* target, int16_t x, int16_t y, int16_t width, int16_t height,
+                     uint8_t colour) {
   const auto rowBytes = static_cast<uint16_t>(width);
   uint16_t offset = PixelOffset(x, y);
   for (int16_t row = 0; row < height; ++row) {
     FillRow(target, offset, rowBytes, colour);
     offset = NextRow(offset);
   }
+}
+
+}  // namespace
+
+void FillRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t height,
+              uint8_t colour) {
+  uint8_t* const target = TakeTarget(screens);
+  FillArea(target, x, y, width, height, colour);
   ReportDrawing(screens, target, Work::FillBytes, Area(width, height));
 }
 
 void FrameRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t height,
                uint8_t colour) {
+  uint8_t* const target = TakeTarget(screens);
   const auto right = static_cast<int16_t>(x + width);
   const auto bottom = static_cast<int16_t>(y + height);
-  FillRect(screens, x, y, width, 1, colour);
-  FillRect(screens, right, y, 1, static_cast<int16_t>(height + 1), colour);
-  FillRect(screens, x, bottom, width, 1, colour);
-  FillRect(screens, x, y, 1, height, colour);
+  FillArea(target, x, y, width, 1, colour);
+  FillArea(target, right, y, 1, static_cast<int16_t>(height + 1), colour);
+  FillArea(target, x, bottom, width, 1, colour);
+  FillArea(target, x, y, 1, height, colour);
+  ReportDrawing(screens, target, Work::FillBytes,
+                Area(width, 2) + Area(1, height + 1) + Area(1, height));
 }
 
 void SaveRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t height,
