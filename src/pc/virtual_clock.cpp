@@ -26,8 +26,13 @@ void VirtualClock::AdvanceTo(PcTime t) {
 }
 
 void VirtualClock::Spend(PcTime duration) {
-  AdvanceTo(now_ + duration);
-  pc_->interrupts.DeliverPending();
+  // Event by event: a long piece of work with interrupts on sees every tick it spans, as the
+  // PC would; with them off, the ticks wait as one request, as they would at the controller.
+  const PcTime end = now_ + duration;
+  while (now_ < end) {
+    AdvanceTo(std::min(NextEvent(), end));
+    pc_->interrupts.DeliverPending();
+  }
 }
 
 void VirtualClock::Idle() {

@@ -78,30 +78,25 @@ TitleTiming TimeTheTitle(const pc::WorkCosts& costs) {
   return timing;
 }
 
-// Every cost times factor: a PC slower than any in the table.
-pc::WorkCosts Slowed(pc::MachineModel model, int factor) {
-  pc::WorkCosts costs = pc::CostsOf(model);
-  for (int64_t& cost : costs.picoseconds) cost *= factor;
-  return costs;
-}
-
 TEST(SlowMachine, APreparationLongerThanTheTitleHoldsTheCardUntilItIsDone) {
   const TitleTiming fast = TimeTheTitle(pc::CostsOf(pc::MachineModel::Fast));
   ASSERT_TRUE(fast.preparationDone && fast.cardDown);
   EXPECT_EQ(*fast.preparationDone - fast.preparationStart, 1) << "no time passes on a fast PC";
   EXPECT_EQ(*fast.cardDown - fast.preparationStart, 36 + 1) << "the card's 36 ticks";
 
-  // The 386SX-16 prepares within the card's time: the card still shows its 36 ticks.
+  // The 486 prepares within the card's time: the card still shows its 36 ticks.
+  const TitleTiming dx2 = TimeTheTitle(pc::CostsOf(pc::MachineModel::I486Dx2_66));
+  ASSERT_TRUE(dx2.preparationDone && dx2.cardDown);
+  EXPECT_GT(*dx2.preparationDone - dx2.preparationStart, 1);
+  EXPECT_EQ(*dx2.cardDown - dx2.preparationStart, 36 + 1);
+
+  // The 386SX-16 does not: the card stays up until the work is done, and no longer. The last
+  // step's picture is seen before its time is up, so the card may go down a tick after.
   const TitleTiming sx16 = TimeTheTitle(pc::CostsOf(pc::MachineModel::I386Sx16));
   ASSERT_TRUE(sx16.preparationDone && sx16.cardDown);
-  EXPECT_GT(*sx16.preparationDone - sx16.preparationStart, 10);
-  EXPECT_EQ(*sx16.cardDown - sx16.preparationStart, 36 + 1);
-
-  // At a third of its speed it does not: the card stays up until the work is done, no longer.
-  const TitleTiming slow = TimeTheTitle(Slowed(pc::MachineModel::I386Sx16, 3));
-  ASSERT_TRUE(slow.preparationDone && slow.cardDown);
-  EXPECT_GT(*slow.preparationDone - slow.preparationStart, 36 + 1);
-  EXPECT_EQ(*slow.cardDown, *slow.preparationDone) << "no wait once the preparation is done";
+  EXPECT_GT(*sx16.cardDown - sx16.preparationStart, 36 + 1) << "held past the card's time";
+  EXPECT_GE(*sx16.cardDown, *sx16.preparationDone);
+  EXPECT_LE(*sx16.cardDown, *sx16.preparationDone + 1) << "no wait once the preparation is done";
 }
 
 // One sub-step of the pointer's rule toward the target.
