@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "program/options.h"
 
@@ -21,15 +21,33 @@ std::string ReadSource(const std::string& name) {
   return text.str();
 }
 
+bool OpensOption(const std::string& text, size_t at) {
+  return at == 0 || std::string_view(" \t\n([|,\"").find(text[at - 1]) != std::string_view::npos;
+}
+
+bool ClosesOption(const std::string& text, size_t at) {
+  return at == text.size() ||
+         std::string_view(" \t\n,|)]\"").find(text[at]) != std::string_view::npos;
+}
+
 // --long and -s spellings standing alone (-s only when asked: "-t NNNNN" in a file name is none).
 Names OptionsIn(const std::string& text, bool withShort) {
-  static const std::regex longOption(R"((?:^|[\s(\[|,"])(--[a-z][a-z0-9-]*))");
-  static const std::regex shortOption(R"((?:^|[\s(\[|,"])(-[A-Za-z])(?=[\s,|)\]"]|$))");
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  const auto letter = [&](char c) { return lower(c) || (c >= 'A' && c <= 'Z'); };
   Names names;
-  for (const std::regex* pattern : {&longOption, &shortOption}) {
-    if (pattern == &shortOption && !withShort) break;
-    for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it) {
-      names.insert((*it)[1]);
+  for (size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 1)) {
+    if (!OpensOption(text, at)) continue;
+    if (text.compare(at, 2, "--") == 0 && at + 2 < text.size() && lower(text[at + 2])) {
+      size_t end = at + 2;
+      while (end < text.size() &&
+             (lower(text[end]) || text[end] == '-' || (text[end] >= '0' && text[end] <= '9'))) {
+        ++end;
+      }
+      names.insert(text.substr(at, end - at));
+      at = end - 1;
+    } else if (withShort && at + 1 < text.size() && letter(text[at + 1]) &&
+               ClosesOption(text, at + 2)) {
+      names.insert(text.substr(at, 2));
     }
   }
   return names;
