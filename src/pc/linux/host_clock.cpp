@@ -285,18 +285,31 @@ void HostClock::Sleep(std::atomic<uint32_t>& word, uint32_t expected, PcTime dur
 
 void HostClock::Spend(PcTime duration) {
   if (fastForward_.load()) return;
-  busyUntil_ = std::max(busyUntil_, Now()) + duration;
-  if (busyUntil_ - Now() < WorkWaitThreshold) return;
+  PcTime until = busyUntil_.load();
+  PcTime wanted;
+  do {
+    wanted = std::max(until, Now()) + duration;
+  } while (!busyUntil_.compare_exchange_weak(until, wanted));
+  // The tick's own work is waited for by the program it interrupted: a handler that slept would
+  // hold the next tick's signal off.
+  if (pc_->interrupts.InService() || wanted - Now() < WorkWaitThreshold) return;
   // Timer signals end each sleep early and run their handlers (or leave them pending while
   // interrupts are off), as they would on the PC while it worked.
   std::atomic<uint32_t> never{0};
   for (;;) {
     const PcTime now = Now();
-    if (now >= busyUntil_ || fastForward_.load()) return;
+    const PcTime due = busyUntil_.load();
+    if (now >= due || fastForward_.load()) return;
     // A paused or stepped PC's time stops short: the rest of the work waits for the next call.
     const PcTime stepEnd = stepUntil_.load();
     if (pausedAt_.load() >= 0 || (stepEnd >= 0 && now >= stepEnd)) return;
-    Sleep(never, 0, busyUntil_ - now);
+    // A slow machine's passes run into each other without waiting: the picture is published
+    // from here too, once a frame, or the window would show only what the rare waits saw.
+    if (onIdle && now - lastPublished_ >= RetracePeriod) {
+      lastPublished_ = now;
+      onIdle();
+    }
+    Sleep(never, 0, due - now);
   }
 }
 
