@@ -107,7 +107,9 @@ void HostClock::OnSignal(int signal) {
   HostClock* clock = theClock;
   if (clock != nullptr && clock->pc_ != nullptr) {
     if (signal == TimerSignal()) clock->pc_->interrupts.Raise(0);
+    clock->inSignal_.fetch_add(1);
     clock->pc_->interrupts.DeliverPending();
+    clock->inSignal_.fetch_sub(1);
   }
   errno = savedErrno;
 }
@@ -290,9 +292,9 @@ void HostClock::Spend(PcTime duration) {
   do {
     wanted = std::max(until, Now()) + duration;
   } while (!busyUntil_.compare_exchange_weak(until, wanted));
-  // The tick's own work is waited for by the program it interrupted: a handler that slept would
-  // hold the next tick's signal off.
-  if (pc_->interrupts.InService() || wanted - Now() < WorkWaitThreshold) return;
+  // Work done from a signal (the tick's handler) is waited for by the program it interrupted:
+  // sleeping there would hold the next tick's signal off.
+  if (inSignal_.load() > 0 || wanted - Now() < WorkWaitThreshold) return;
   // Timer signals end each sleep early and run their handlers (or leave them pending while
   // interrupts are off), as they would on the PC while it worked.
   std::atomic<uint32_t> never{0};
@@ -309,7 +311,8 @@ void HostClock::Spend(PcTime duration) {
       lastPublished_ = now;
       onIdle();
     }
-    Sleep(never, 0, due - now);
+    // A frame at most: a signal's handler does not end a futex wait, the kernel restarts it.
+    Sleep(never, 0, std::min(due - now, RetracePeriod));
   }
 }
 

@@ -86,7 +86,8 @@ class HostClock : public Clock {
   // When the work reported so far is done, on the PC's time. The tick's handler reports work
   // too, from the signal handler: an atomic, so neither side's update is lost.
   std::atomic<PcTime> busyUntil_{0};
-  PcTime lastPublished_ = 0;  // when a wait for work last called onIdle
+  PcTime lastPublished_ = 0;      // when a wait for work last called onIdle
+  std::atomic<int> inSignal_{0};  // inside OnSignal's interrupt delivery
 };
 
 }  // namespace quillex::pc
