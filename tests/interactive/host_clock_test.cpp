@@ -207,8 +207,8 @@ TEST(HostClock, WorkOfASlowMachineTakesItsTimeWithTicksArriving) {
   });
   show.join();
   EXPECT_GE(ended - began, 5 * TickPeriod - 1);
-  // Five ticks and about twenty frames pass; a loaded host may merge a few of either.
-  EXPECT_GE(log.ticks.load(), 2u);
+  // Five ticks and about twenty frames pass; a loaded host may merge one or two.
+  EXPECT_GE(log.ticks.load(), 3u) << "a handler that slept would hold the rest off";
   EXPECT_GE(published, 4);
 }
 
