@@ -50,6 +50,7 @@ void DrawGlyph(Screens& screens, int16_t x, int16_t y, int16_t width, uint8_t co
 
 void DrawText(Screens& screens, int16_t x, int16_t y, uint8_t colour, const ShortString& text) {
   int16_t pen = x;
+  uint32_t glyphs = 0;
   for (int i = 0; i < text.length; ++i) {
     const uint8_t code = CodeAt(text, i);
     if (code == SpaceCode) {
@@ -59,8 +60,10 @@ void DrawText(Screens& screens, int16_t x, int16_t y, uint8_t colour, const Shor
       const uint8_t width = record[0];
       DrawGlyph(screens, pen, y, width, colour, record + 1);
       pen = static_cast<int16_t>(pen + width + 1);
+      ++glyphs;
     }
   }
+  ReportWork(screens, Work::Glyphs, glyphs);
 }
 
 uint16_t TextWidth(const ShortString& text) {

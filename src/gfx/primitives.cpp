@@ -101,11 +101,23 @@ uint8_t* TakeTarget(const Screens& screens) {
   return screens.DrawTarget.load(std::memory_order_relaxed);
 }
 
+uint32_t Area(int32_t width, int32_t height) {
+  return width > 0 && height > 0 ? static_cast<uint32_t>(width * height) : 0;
+}
+
+// Video memory is behind the bus, whatever the loop: its bytes cost the bus's time.
+void ReportDrawing(const Screens& screens, const uint8_t* target, Work kind, uint32_t amount) {
+  if (amount == 0) return;
+  ReportWork(screens, target == screens.VideoMemory ? Work::VideoBytes : kind, amount);
+}
+
 }  // namespace
 
-void FillRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t height,
-              uint8_t colour) {
-  uint8_t* const target = TakeTarget(screens);
+namespace {
+
+// Kept apart from the reporting so that the thin rows of a frame inline to single stores.
+inline void FillArea(uint8_t* target, int16_t x, int16_t y, int16_t width, int16_t height,
+                     uint8_t colour) {
   const auto rowBytes = static_cast<uint16_t>(width);
   uint16_t offset = PixelOffset(x, y);
   for (int16_t row = 0; row < height; ++row) {
@@ -114,14 +126,26 @@ void FillRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t hei
   }
 }
 
+}  // namespace
+
+void FillRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t height,
+              uint8_t colour) {
+  uint8_t* const target = TakeTarget(screens);
+  FillArea(target, x, y, width, height, colour);
+  ReportDrawing(screens, target, Work::FillBytes, Area(width, height));
+}
+
 void FrameRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t height,
                uint8_t colour) {
+  uint8_t* const target = TakeTarget(screens);
   const auto right = static_cast<int16_t>(x + width);
   const auto bottom = static_cast<int16_t>(y + height);
-  FillRect(screens, x, y, width, 1, colour);
-  FillRect(screens, right, y, 1, static_cast<int16_t>(height + 1), colour);
-  FillRect(screens, x, bottom, width, 1, colour);
-  FillRect(screens, x, y, 1, height, colour);
+  FillArea(target, x, y, width, 1, colour);
+  FillArea(target, right, y, 1, static_cast<int16_t>(height + 1), colour);
+  FillArea(target, x, bottom, width, 1, colour);
+  FillArea(target, x, y, 1, height, colour);
+  ReportDrawing(screens, target, Work::FillBytes,
+                Area(width, 2) + Area(1, height + 1) + Area(1, height));
 }
 
 void SaveRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t height,
@@ -136,6 +160,7 @@ void SaveRect(Screens& screens, int16_t x, int16_t y, int16_t width, int16_t hei
     out += rowBytes;
     offset = NextRow(offset);
   }
+  ReportDrawing(screens, target, Work::CopyBytes, Area(width, height));
 }
 
 void RestoreRect(Screens& screens, int16_t x, int16_t y, const uint8_t* record) {
@@ -149,6 +174,7 @@ void RestoreRect(Screens& screens, int16_t x, int16_t y, const uint8_t* record) 
     in += rowBytes;
     offset = NextRow(offset);
   }
+  ReportDrawing(screens, target, Work::CopyBytes, Area(rowBytes, rows));
 }
 
 void DrawSprite(Screens& screens, int16_t x, int16_t y, const uint8_t* sprite) {
@@ -162,6 +188,7 @@ void DrawSprite(Screens& screens, int16_t x, int16_t y, const uint8_t* sprite) {
     in += rowBytes;
     offset = NextRow(offset);
   }
+  ReportDrawing(screens, target, Work::SpritePixels, Area(rowBytes, rows));
 }
 
 void CopyRect(int16_t x, int16_t y, int16_t width, int16_t height, const uint8_t* source,

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "machine/platform.h"
+
 namespace quillex {
 
 inline constexpr int ScreenWidth = 320;
@@ -25,7 +27,13 @@ struct Screens {
   // Where the target-based primitives draw. Rests at Scratch; switched (and put back) by code
   // that draws elsewhere, the pointer code of the tick included.
   std::atomic<uint8_t*> DrawTarget{nullptr};
+  // Where the drawing reports its work; none in tests that only look at pixels.
+  Platform* platform = nullptr;
 };
+
+inline void ReportWork(const Screens& screens, Work kind, uint32_t amount) {
+  if (screens.platform != nullptr) screens.platform->DidWork(kind, amount);
+}
 
 // Saves DrawTarget, switches it, and puts the saved value back when it goes out of scope.
 class DrawTargetSwitch {

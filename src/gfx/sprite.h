@@ -14,6 +14,9 @@ inline uint16_t SpriteWidth(const uint8_t* sprite) {
 inline uint16_t SpriteHeight(const uint8_t* sprite) {
   return static_cast<uint16_t>(sprite[2] | (sprite[3] << 8));
 }
+inline uint32_t SpriteArea(const uint8_t* sprite) {
+  return static_cast<uint32_t>(SpriteWidth(sprite)) * SpriteHeight(sprite);
+}
 inline const uint8_t* SpritePixels(const uint8_t* sprite) {
   return sprite + SpriteHeaderBytes;
 }

@@ -137,7 +137,7 @@ void FillRedLevel(const Candidates& list, int redLevel, uint8_t* cube) {
 
 }  // namespace
 
-void BuildColourTables(ColourTables& tables, const uint8_t* palette, uint8_t* cube) {
+uint32_t BuildColourTables(ColourTables& tables, const uint8_t* palette, uint8_t* cube) {
   ReadComponents(tables, palette);
   FillGreyGaps(tables);
   for (int i = 0; i < 256; ++i) {
@@ -145,13 +145,16 @@ void BuildColourTables(ColourTables& tables, const uint8_t* palette, uint8_t* cu
   }
   tables.ColourCube = cube;
   Candidates list;
+  uint32_t tests = 0;
   for (int redLevel = 0; redLevel < CubeLevels; ++redLevel) {
     GatherCandidates(tables, redLevel, list);
     FillRedLevel(list, redLevel, cube);
+    tests += static_cast<uint32_t>(list.count) * CubeLevels * CubeLevels;
   }
   for (int k = 0; k < 155; ++k) {
     tables.EdgeRamp[k] = tables.GreyToIndex[carried::EdgeLevels[k]];
   }
+  return tests;
 }
 
 }  // namespace quillex

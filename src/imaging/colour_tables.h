@@ -17,6 +17,7 @@ struct ColourTables {
 };
 
 // Fills every table from a 768-byte palette; cube is the 32,768-byte block for ColourCube.
-void BuildColourTables(ColourTables& tables, const uint8_t* palette, uint8_t* cube);
+// Returns the distance tests the cube's nearest-colour search made: the bulk of the work.
+uint32_t BuildColourTables(ColourTables& tables, const uint8_t* palette, uint8_t* cube);
 
 }  // namespace quillex

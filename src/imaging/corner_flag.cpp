@@ -5,11 +5,13 @@
 
 #include "carried/carried.h"
 #include "gfx/primitives.h"
+#include "gfx/sprite.h"
 
 namespace quillex {
 
 void RestoreCorner(Screens& screens) {
   CopyRect(0, 136, 62, 34, screens.Background, screens.BackBuffer);
+  ReportWork(screens, Work::CopyBytes, 62 * 34);
 }
 
 void DrawCornerFlag(Screens& screens, Distortion& tables, const std::atomic<uint16_t>& ticks) {
@@ -18,6 +20,7 @@ void DrawCornerFlag(Screens& screens, Distortion& tables, const std::atomic<uint
   std::copy(std::begin(tables.RowShift), std::end(tables.RowShift), savedRows);
   MakeWave(tables, ticks, carried::FlagSprite);
   DrawDistorted(tables, 31, 153, carried::FlagSprite, screens.BackBuffer);
+  ReportWork(screens, Work::DistortedPixels, SpriteArea(carried::FlagSprite));
   {
     const DrawTargetSwitch target(screens, screens.BackBuffer);
     DrawSprite(screens, 3, 136, carried::PoleSprite);

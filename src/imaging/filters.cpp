@@ -120,6 +120,19 @@ void BlurRun(const uint32_t* packed, const uint8_t* cube, const uint8_t* top, co
 
 }  // namespace
 
+void ReportFilterWork(const Screens& screens, ContentFilter filter, int16_t width, int16_t height) {
+  if (width <= 0 || height <= 0) return;
+  const auto pixels = static_cast<uint32_t>(width * height);
+  if (filter == &PlainFilter) {
+    ReportWork(screens, Work::CopyBytes, pixels);
+    return;
+  }
+  // The edge and blur kernels take about six table steps a pixel (three source rows, the
+  // squares or the packed components, the ramp or the cube); the grey one takes one.
+  const uint32_t lookups = filter == &GreyFilter ? 1 : 6;
+  ReportWork(screens, Work::TableLookups, pixels * lookups);
+}
+
 void PlainFilter(const ColourTables&, int16_t x, int16_t y, int16_t width, int16_t height,
                  const uint8_t* source, uint8_t* destination) {
   CopyRect(x, y, width, height, source, destination);

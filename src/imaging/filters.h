@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/screens.h"
 #include "imaging/colour_tables.h"
 
 namespace quillex {
@@ -18,5 +19,8 @@ void GreyFilter(const ColourTables& tables, int16_t x, int16_t y, int16_t width,
                 const uint8_t* source, uint8_t* destination);
 void BlurFilter(const ColourTables& tables, int16_t x, int16_t y, int16_t width, int16_t height,
                 const uint8_t* source, uint8_t* destination);
+
+// Reports the work of one filter's pass over a width x height rectangle.
+void ReportFilterWork(const Screens& screens, ContentFilter filter, int16_t width, int16_t height);
 
 }  // namespace quillex

@@ -43,6 +43,24 @@ inline constexpr uint16_t TickCountHigh = 0x6E;
 inline constexpr uint16_t MidnightFlag = 0x70;
 }  // namespace bda
 
+// Work whose cost grows with its amount, reported by the loops that do it, once a call or a row.
+// A PC turns it into time; on a fast machine it costs nothing.
+enum class Work : uint8_t {
+  FillBytes,        // rep stosd into memory
+  CopyBytes,        // rep movsd within memory
+  VideoBytes,       // copied into video memory over the bus
+  SpritePixels,     // sprite and save-under bytes, tested for the transparent colour
+  ScaledPixels,     // stepped through a fixed-point scale
+  Glyphs,           // font characters drawn
+  TableLookups,     // byte-wise table loops: content filters, colour tables
+  DistanceTests,    // the colour cube's nearest-colour search
+  FireCells,        // the fire's averaging
+  DistortedPixels,  // the corner flag and the jitter
+  DacRegisters,     // palette bytes written to the DAC
+  PortAccesses,     // other slow port reads and writes
+};
+inline constexpr int WorkKinds = 12;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -86,6 +104,13 @@ class Platform {
   // other change may have happened, sleeping instead of spinning. On the virtual clock this is
   // where time passes.
   virtual void Idle() = 0;
+
+  // The show did this much work: time passes on a slow machine, and a tick that falls inside
+  // arrives here (or at the end of the interrupts-off section around it).
+  virtual void DidWork(Work kind, uint32_t amount) {
+    (void)kind;
+    (void)amount;
+  }
 };
 
 // pushf; cli ... popf: disables interrupts for its lifetime and then puts the flag back as it

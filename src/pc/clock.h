@@ -16,6 +16,9 @@ class Clock {
   virtual void Idle() = 0;
   // A slow port access (the PIT, the DAC); lets time move inside loops that never idle.
   virtual void PortAccess() {}
+  // The processor was busy for this long (the show's work on a slow machine): time moves on,
+  // and interrupts raised meanwhile arrive at once if the flag allows.
+  virtual void Spend(PcTime duration) { (void)duration; }
   // The timer was reprogrammed.
   virtual void TimerRateChanged() {}
   // Input status 1, bit 3.

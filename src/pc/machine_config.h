@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "machine/platform.h"
+#include "pc/machine_costs.h"
 
 namespace quillex::pc {
 
@@ -15,6 +16,7 @@ struct MachineConfig {
   bool mouseDriver = false;
   DosTime startTime{12, 0, 0, 0};
   uint32_t pitReload = 65536;  // the timer rate left by whatever ran before
+  WorkCosts costs;             // how long the show's work takes; free by default
 };
 
 }  // namespace quillex::pc

@@ -35,7 +35,7 @@ void MouseDriverEntry(void*) {}
 }  // namespace
 
 SmallPc::SmallPc(const MachineConfig& config, Clock& clock)
-    : pit(config.pitReload), config_(config), clock_(clock) {
+    : pit(config.pitReload), config_(config), clock_(clock), workIsFree_(config.costs.Free()) {
   interrupts.vectors[0x08] = {&BiosTimerHandler, this};
   interrupts.vectors[0x09] = {&BiosKeyboardHandler, this};
   if (config.mouseDriver) interrupts.vectors[0x33] = {&MouseDriverEntry, this};
@@ -46,6 +46,12 @@ SmallPc::SmallPc(const MachineConfig& config, Clock& clock)
   };
   bios.SetTimeOfDay(config.startTime);
   clock_.Attach(*this);
+}
+
+void SmallPc::DidWork(Work kind, uint32_t amount) {
+  if (workIsFree_) return;
+  const PcTime busy = workTime_.Add(config_.costs.Of(kind) * amount);
+  if (busy > 0) clock_.Spend(busy);
 }
 
 void SmallPc::PressKeyByte(uint8_t byte) {
@@ -91,6 +97,7 @@ void SmallPc::BiosSetMode(uint8_t mode) {
 
 void SmallPc::BiosLoadDac(uint16_t first, uint16_t count, const uint8_t* rgb) {
   vga.LoadDac(first, count, rgb);
+  DidWork(Work::DacRegisters, 3u * count);
 }
 
 uint16_t SmallPc::BiosReadDisplayCombination() {
@@ -122,6 +129,12 @@ uint16_t SmallPc::ProcessorFlagsRoundTrip(uint16_t flags) {
 }
 
 void SmallPc::OutByte(uint16_t port, uint8_t value) {
+  WritePort(port, value);
+  // The processor's side of the access, after the device has seen it.
+  DidWork(port == port::DacData ? Work::DacRegisters : Work::PortAccesses, 1);
+}
+
+void SmallPc::WritePort(uint16_t port, uint8_t value) {
   switch (port) {
     case port::PicCommand:
       if (value == 0x20) interrupts.EndOfInterrupt();
@@ -164,6 +177,12 @@ void SmallPc::OutWord(uint16_t port, uint16_t value) {
 }
 
 uint8_t SmallPc::InByte(uint16_t port) {
+  const uint8_t value = ReadPort(port);
+  DidWork(Work::PortAccesses, 1);
+  return value;
+}
+
+uint8_t SmallPc::ReadPort(uint16_t port) {
   switch (port) {
     case port::PitChannel0:
       clock_.PortAccess();

@@ -64,10 +64,16 @@ class SmallPc : public Platform {
   void EnableInterrupts() override { interrupts.Enable(); }
   bool InterruptsEnabled() override { return interrupts.Enabled(); }
   void Idle() override { clock_.Idle(); }
+  void DidWork(Work kind, uint32_t amount) override;
 
  private:
+  void WritePort(uint16_t port, uint8_t value);
+  uint8_t ReadPort(uint16_t port);
+
   MachineConfig config_;
   Clock& clock_;
+  bool workIsFree_;
+  WorkTime workTime_;
   std::array<InterruptVector, 256> originalVectors_{};
   uint16_t dosDays_ = 0;
   FrontPanel panel_{*this};

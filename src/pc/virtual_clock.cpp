@@ -25,6 +25,16 @@ void VirtualClock::AdvanceTo(PcTime t) {
   }
 }
 
+void VirtualClock::Spend(PcTime duration) {
+  // Event by event: a long piece of work with interrupts on sees every tick it spans, as the
+  // PC would; with them off, the ticks wait as one request, as they would at the controller.
+  const PcTime end = now_ + duration;
+  while (now_ < end) {
+    AdvanceTo(std::min(NextEvent(), end));
+    pc_->interrupts.DeliverPending();
+  }
+}
+
 void VirtualClock::Idle() {
   AdvanceTo(NextEvent());
   pc_->interrupts.DeliverPending();

@@ -18,6 +18,7 @@ class VirtualClock : public Clock {
   void Idle() override;
   // Reading the PIT takes about a microsecond of bus time.
   void PortAccess() override { AdvanceTo(now_ + 1); }
+  void Spend(PcTime duration) override;
 
   // Moves time forward to t, passing every event on the way.
   void AdvanceTo(PcTime t);

@@ -67,6 +67,8 @@ void Pointer::PresentFrame() {
     Presenting.fetch_add(1);
     DrawPointerInto(screens_.BackBuffer, PointerSaveUnder);
     CopyBlock(screens_.BackBuffer, offset, screens_.VideoMemory, offset, StripBytes);
+    // A tick that falls inside the copy finds the strip in work and owes its step.
+    platform_.DidWork(Work::VideoBytes, StripBytes);
     RemovePointerFrom(screens_.BackBuffer, PointerSaveUnder);
     Presenting.fetch_sub(1);
     MakeGoodOwedStep();

@@ -21,6 +21,7 @@ pc::MachineConfig MachineFromOptions(const Options& options) {
   config.processor = options.cpu286 ? pc::Processor::I80286 : pc::Processor::I80386;
   config.display = options.displayEga ? pc::Display::Ega : pc::Display::Vga;
   config.mouseDriver = options.mouse;
+  config.costs = pc::CostsOf(pc::MachineNamed(options.machine).value_or(pc::MachineModel::Fast));
   if (options.time) {
     config.startTime = DosTime{options.time->hour, options.time->minute, options.time->second,
                                options.time->hundredths};

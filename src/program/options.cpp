@@ -7,6 +7,7 @@
 
 #include "outputs/quote.h"
 #include "outputs/video_output.h"
+#include "pc/machine_costs.h"
 
 namespace quillex::host {
 namespace {
@@ -174,6 +175,12 @@ std::string SetCpu(std::string_view value, Options& options) {
   return "";
 }
 
+std::string SetMachine(std::string_view value, Options& options) {
+  if (!pc::MachineNamed(value)) return "must be fast, 486dx2-66, 386dx-33 or 386sx-16";
+  options.machine = std::string(value);
+  return "";
+}
+
 std::string SetDisplay(std::string_view value, Options& options) {
   if (value != "ega" && value != "vga") return "must be ega or vga";
   options.displayEga = value == "ega";
@@ -217,6 +224,10 @@ constexpr OptionSpec kOptions[] = {
      SetCpu},
     {"--display", "", "ega|vga", Mode::Both,
      "the display (default vga; ega fails the show's check)", SetDisplay},
+    {"--machine", "", "fast|486dx2-66|386dx-33|386sx-16", Mode::Both,
+     "how fast the PC works (default fast: drawing takes no time); the others take the time "
+     "those PCs took, with a VGA on the ISA bus, and show what their viewers saw",
+     SetMachine},
 
     {"--frames", "", "DIR", Mode::Headless,
      "the exact 320x200 pictures: one PNG per presented frame, DIR/tick-NNNNN.png, and those "

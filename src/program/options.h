@@ -26,7 +26,8 @@ struct Options {
   bool mouse = false;
   bool cpu286 = false;
   bool displayEga = false;
-  int scale = 0;  // 0: the window picks its own size
+  std::string machine = "fast";  // a name pc::MachineNamed knows
+  int scale = 0;                 // 0: the window picks its own size
   bool fullscreen = false;
   std::string screenshotsDir;  // empty: the user's pictures folder
   bool nearestFilter = false;  // plain nearest neighbour instead of the sharp scaling

@@ -23,11 +23,15 @@ void Show::OpeningSequence() {
   }
   LastTick = clock.Ticks.load(std::memory_order_relaxed);
 
-  BuildColourTables(tables, palette.WorkPalette, TakeParagraphs(CubeParagraphs));
+  const uint32_t tests =
+      BuildColourTables(tables, palette.WorkPalette, TakeParagraphs(CubeParagraphs));
+  ReportWork(screens, Work::DistanceTests, tests);
   DrawBanner();
   CopyBlock(screens.Scratch, screens.Background, PictureBytes);
   CopyBlock(screens.Scratch, screens.BackBuffer, PictureBytes);
+  ReportWork(screens, Work::CopyBytes, 2 * PictureBytes);
   ScalePicture(scaler, ScaledPicture, 74, 53);
+  ReportWork(screens, Work::ScaledPixels, 74 * 53);
 
   while (static_cast<uint16_t>(clock.Ticks.load(std::memory_order_relaxed) - LastTick) <
          TitleMinimum) {
@@ -43,6 +47,7 @@ void Show::OpeningSequence() {
   palette.SetHook(PaletteHook::Null);
   std::memcpy(palette.WorkPalette, palette.TitlePalette, 768);
   CopyBlock(screens.BackBuffer, screens.VideoMemory, PictureBytes);
+  ReportWork(screens, Work::VideoBytes, PictureBytes);
   palette.FadeIn();
 }
 

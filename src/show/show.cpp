@@ -23,6 +23,7 @@ Show::Show(Platform& p)
       CreditsWindow(desktop),
       memory(FreeMemoryBytes) {
   screens.VideoMemory = platform.VideoMemory();
+  screens.platform = &platform;
   clock.SetPointerStep(&Pointer::StepEntry, &pointer);
   // Arena starts at the first whole paragraph of the free memory.
   const auto base = reinterpret_cast<uintptr_t>(memory.data());

@@ -62,6 +62,7 @@ void Show::TakeBuffers() {
   ScaledPicture = TakeParagraphs(ScaledParagraphs);
   screens.DrawTarget.store(screens.Scratch, std::memory_order_relaxed);
   FillBlock(screens.FireBuffer, PictureBytes, FireCold);
+  ReportWork(screens, Work::FillBytes, PictureBytes);
 }
 
 void Show::ClearDistortionTables() {

@@ -1,5 +1,6 @@
 // The frame loop: one pass per tick, windows opened and closed on a fixed timeline.
 #include "carried/carried.h"
+#include "gfx/sprite.h"
 #include "imaging/corner_flag.h"
 #include "show/show.h"
 
@@ -111,6 +112,8 @@ void Show::ComposeAndPresentFrame() {
   DrawAllWindows(desktop);
   DrawCornerFlag(screens, distortion, clock.Ticks);
   MakeJitter(distortion, random, carried::Picture);
+  ReportWork(screens, Work::DistortedPixels,
+             static_cast<uint32_t>(SpriteWidth(carried::Picture) + SpriteHeight(carried::Picture)));
   pointer.PresentFrame();
 }
 

@@ -36,6 +36,8 @@ void Show::DrawTitleCard() {
   DrawDistorted(distortion, 160, 76, ScaledPicture, target);
   ScalePicture(scaler, ScaledPicture, 30, 20);
   DrawDistorted(distortion, 151, 150, ScaledPicture, target);
+  ReportWork(screens, Work::ScaledPixels, 150 * 105 + 30 * 20);
+  ReportWork(screens, Work::DistortedPixels, 150 * 105 + 30 * 20);
   DrawText(screens, 166, 147, White, ToShortString("LEX"));
   DrawTextCentred(screens, 160, 170, Yellow, ToShortString(carried::TitleNotice));
 
@@ -56,6 +58,7 @@ void Show::FillNoise() {
       if ((x + y) % 4 == 0 && random.Random(4) == 0) d = -d;
     }
   }
+  ReportWork(screens, Work::TableLookups, (237 - 83 + 1) * (128 - 22 + 1));
 }
 
 void Show::DrawTiledBackground() {
@@ -65,6 +68,7 @@ void Show::DrawTiledBackground() {
       target[PixelOffset(x, y)] = carried::BackgroundTile[(y % 20) * 32 + x % 32];
     }
   }
+  ReportWork(screens, Work::TableLookups, PictureBytes);
 }
 
 void Show::DrawBanner() {
@@ -73,6 +77,7 @@ void Show::DrawBanner() {
     const uint16_t width = static_cast<uint16_t>(32 + random.Random(128));
     const uint16_t height = static_cast<uint16_t>(20 + random.Random(80));
     ScalePicture(scaler, ScaledPicture, width, height);
+    ReportWork(screens, Work::ScaledPixels, static_cast<uint32_t>(width) * height);
     const int16_t x = static_cast<int16_t>(random.Random(320));
     const int16_t y = static_cast<int16_t>(random.Random(200));
     DrawSprite(screens, x, y, ScaledPicture);

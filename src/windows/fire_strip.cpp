@@ -48,6 +48,7 @@ void FireStrip::Update(Screens& screens, RandomSource& random) {
   }
   TransferHeat(X, Top, static_cast<int16_t>(Width + 1), static_cast<int16_t>(Height + 1),
                screens.FireBuffer, screens.DrawTarget.load(std::memory_order_relaxed));
+  ReportWork(screens, Work::FireCells, static_cast<uint32_t>((Width + 1) * (Height + 1)));
 }
 
 void FireStrip::PropagateRow(uint8_t* fireBuffer, int16_t c0, int16_t row, int16_t n,

@@ -102,10 +102,12 @@ void Window::Done() {
   Unlink(desktop_.Head, *this);
   Screens& screens = desktop_.screens;
   CopyRect(X, Y, Width, Height, screens.Background, screens.BackBuffer);
+  ReportWork(screens, Work::CopyBytes, static_cast<uint32_t>(Width * Height));
   if (Fire.X != 0) {
     for (int row = 0; row <= Height; ++row) {
       FillBlock(screens.FireBuffer, PixelOffset(X, Y + row), static_cast<uint16_t>(Width), Cold);
     }
+    ReportWork(screens, Work::FillBytes, static_cast<uint32_t>(Width * (Height + 1)));
   }
   Alive = 0;
 }
@@ -127,9 +129,11 @@ void Window::Draw() {
   if (Image != nullptr) {
     DrawDistorted(desktop_.distortion, Add(X, Width / 2), Add(Y, Height / 2 + 4), Image,
                   screens.DrawTarget.load(std::memory_order_relaxed));
+    ReportWork(screens, Work::DistortedPixels, SpriteArea(Image));
     Fire.Update(screens, desktop_.random);
     Filter(desktop_.tables, Add(X, 4), Add(Y, 12), Add(Width, -8), Add(Height, -16),
            screens.Scratch, screens.BackBuffer);
+    ReportFilterWork(screens, Filter, Add(Width, -8), Add(Height, -16));
   }
   if (Overlay == nullptr) return;
 
@@ -141,6 +145,7 @@ void Window::Draw() {
     // This frame's filter has already run: the new one shows from the next frame.
     Filter = ResultFilterForAge(age);
     FillBlock(screens.BackBuffer, PixelOffset(X + 17, Y + 15), ResultBarLength(age), BarColour);
+    ReportWork(screens, Work::FillBytes, ResultBarLength(age));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/platform.h"
+#include "pc/machine_costs.h"
 #include "pc/small_pc.h"
 
 namespace quillex {
@@ -180,6 +181,44 @@ TEST_F(PausedClock, StepsAskedForWhileRunningAreDropped) {
   // One tick may come before the pause takes hold at the next wait.
   EXPECT_LE(log.ticks.load() - ticksBefore, 2u)
       << "the PC went on after the pause: steps asked for while it ran were taken";
+}
+
+}  // namespace
+}  // namespace quillex
+
+namespace quillex {
+namespace {
+
+// A slow machine's work in real time: the show's thread waits until the PC would be done, the
+// ticks that fall meanwhile arrive, and the picture is still published while it waits.
+TEST(HostClock, WorkOfASlowMachineTakesItsTimeWithTicksArriving) {
+  pc::HostClock clock;
+  pc::MachineConfig config;
+  config.costs = pc::CostsOf(pc::MachineModel::I386Sx16);
+  pc::SmallPc pc{config, clock};
+  TickLog log;
+  log.pc = &pc;
+  log.clock = &clock;
+  pc.interrupts.vectors[8] = {&Tick, &log};
+  int published = 0;
+  clock.onIdle = [&] { ++published; };
+  pc::PcTime began = 0, ended = 0;
+  std::thread show([&] {
+    clock.Start();
+    began = clock.Now();
+    // About five ticks of copying into video memory.
+    const int64_t perByte = config.costs.Of(Work::VideoBytes);
+    const auto bytes =
+        static_cast<uint32_t>(5 * TickPeriod * 1'000'000'000'000 / pc::PitHz / perByte);
+    pc.DidWork(Work::VideoBytes, bytes);
+    ended = clock.Now();
+    clock.Stop();
+  });
+  show.join();
+  EXPECT_GE(ended - began, 5 * TickPeriod - 1);
+  // Five ticks and about twenty frames pass; a loaded host may merge one or two.
+  EXPECT_GE(log.ticks.load(), 3u) << "a handler that slept would hold the rest off";
+  EXPECT_GE(published, 4);
 }
 
 }  // namespace

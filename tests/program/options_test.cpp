@@ -46,6 +46,8 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
       {"--time=", "--time: expects"},
       {"--cpu 486", "--cpu: must be 286 or 386"},
       {"--display cga", "--display: must be ega or vga"},
+      {"--machine 486", "--machine: must be fast, 486dx2-66, 386dx-33 or 386sx-16"},
+      {"--machine 386SX-16", "--machine: must be"},
       {"--scale 0", "--scale: must be a whole number 1..16"},
       {"--scale 17", "--scale: must be"},
       {"--scale -2", "--scale: must be"},
@@ -113,7 +115,7 @@ TEST(CommandLine, EchoedArgumentsCannotSteerTheTerminal) {
 TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   const ParseResult result = Parse(
       "--headless --time=23:59:59.99 --frames out --record=v.mp4 --trace t.jsonl "
-      "--input=3:key=1,3:key=81 --mouse --cpu 286 --display=ega");
+      "--input=3:key=1,3:key=81 --mouse --cpu 286 --display=ega --machine 386sx-16");
   ASSERT_EQ(result.error, "");
   const Options& o = result.options;
   EXPECT_TRUE(o.headless);
@@ -129,10 +131,11 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   EXPECT_TRUE(o.mouse);
   EXPECT_TRUE(o.cpu286);
   EXPECT_TRUE(o.displayEga);
+  EXPECT_EQ(o.machine, "386sx-16");
 
   const ParseResult window = Parse(
       "--scale 16 --fullscreen --cpu=386 --display vga --time 00:00:00 --filter=nearest "
-      "--screenshots shots");
+      "--screenshots shots --machine=486dx2-66");
   ASSERT_EQ(window.error, "");
   EXPECT_FALSE(window.options.headless);
   EXPECT_EQ(window.options.scale, 16);
@@ -142,6 +145,8 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(window.options.time->hundredths, 0);
   EXPECT_TRUE(window.options.nearestFilter);
   EXPECT_EQ(window.options.screenshotsDir, "shots");
+  EXPECT_EQ(window.options.machine, "486dx2-66");
+  EXPECT_EQ(Parse("").options.machine, "fast");
   EXPECT_FALSE(Parse("--filter sharp").options.nearestFilter);
 }
 
@@ -167,8 +172,8 @@ TEST(CommandLine, DefaultsAndEarlyExits) {
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* name : {"--headless", "--time", "--frames", "--record", "--trace", "--input",
-                           "--mouse", "--cpu", "--display", "--scale", "--fullscreen", "--help",
-                           "--version", "--filter", "--screenshots", "-h,", "-V,"}) {
+                           "--mouse", "--cpu", "--display", "--machine", "--scale", "--fullscreen",
+                           "--help", "--version", "--filter", "--screenshots", "-h,", "-V,"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   // The window's keys and the examples.

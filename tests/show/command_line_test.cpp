@@ -115,6 +115,16 @@ TEST(WholeShow, SameStartTimeSameTraceAnotherTimeAnotherShow) {
   EXPECT_NE(ReadFile(dir.Path("t.jsonl")), Baseline().trace) << "the seed is the time of day";
 }
 
+TEST(WholeShow, ASlowMachineRepeatsItselfAndShowsFewerFrames) {
+  const RunResult slow = RunWithTrace({"--machine", "386sx-16"});
+  ASSERT_EQ(slow.code, 0) << slow.err;
+  EXPECT_EQ(RunWithTrace({"--machine", "386sx-16"}).trace, slow.trace);
+  EXPECT_EQ(RunWithTrace({"--machine=fast"}).trace, Baseline().trace) << "fast is the default";
+  const size_t slowFrames = Frames(ParseTrace(slow.trace)).size();
+  EXPECT_GT(slowFrames, 300u);
+  EXPECT_LT(slowFrames, Frames(ParseTrace(Baseline().trace)).size());
+}
+
 TEST(WholeShow, PointerMovesAtMost3AcrossAnd2DownPerTick) {
   const std::vector<TraceEvent> frames = Frames(ParseTrace(Baseline().trace));
   ASSERT_FALSE(frames.empty());

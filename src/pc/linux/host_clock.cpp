@@ -22,6 +22,8 @@ HostClock* theClock = nullptr;  // the signal handler's way back
 constexpr PcTime HostRetraceWindow = PitHz / 500;
 constexpr PcTime UnwatchedWait = PitHz / 10;  // a bound, in case a wake-up is ever missed
 constexpr PcTime StepEndWait = PitHz / 1000;  // a step's tick is due any moment
+// Work is waited for once it adds up to this much, not piece by piece.
+constexpr PcTime WorkWaitThreshold = PitHz / 2000;
 
 int TimerSignal() {
   return SIGRTMIN;
@@ -105,7 +107,9 @@ void HostClock::OnSignal(int signal) {
   HostClock* clock = theClock;
   if (clock != nullptr && clock->pc_ != nullptr) {
     if (signal == TimerSignal()) clock->pc_->interrupts.Raise(0);
+    clock->inSignal_.fetch_add(1);
     clock->pc_->interrupts.DeliverPending();
+    clock->inSignal_.fetch_sub(1);
   }
   errno = savedErrno;
 }
@@ -279,6 +283,37 @@ void HostClock::Sleep(std::atomic<uint32_t>& word, uint32_t expected, PcTime dur
   const timespec timeout = FromPcTime(duration);
   syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, &timeout,
           nullptr, 0);
+}
+
+void HostClock::Spend(PcTime duration) {
+  if (fastForward_.load()) return;
+  PcTime until = busyUntil_.load();
+  PcTime wanted;
+  do {
+    wanted = std::max(until, Now()) + duration;
+  } while (!busyUntil_.compare_exchange_weak(until, wanted));
+  // Work done from a signal (the tick's handler) is waited for by the program it interrupted:
+  // sleeping there would hold the next tick's signal off.
+  if (inSignal_.load() > 0 || wanted - Now() < WorkWaitThreshold) return;
+  // Timer signals end each sleep early and run their handlers (or leave them pending while
+  // interrupts are off), as they would on the PC while it worked.
+  std::atomic<uint32_t> never{0};
+  for (;;) {
+    const PcTime now = Now();
+    const PcTime due = busyUntil_.load();
+    if (now >= due || fastForward_.load()) return;
+    // A paused or stepped PC's time stops short: the rest of the work waits for the next call.
+    const PcTime stepEnd = stepUntil_.load();
+    if (pausedAt_.load() >= 0 || (stepEnd >= 0 && now >= stepEnd)) return;
+    // A slow machine's passes run into each other without waiting: the picture is published
+    // from here too, once a frame, or the window would show only what the rare waits saw.
+    if (onIdle && now - lastPublished_ >= RetracePeriod) {
+      lastPublished_ = now;
+      onIdle();
+    }
+    // A frame at most: a signal's handler does not end a futex wait, the kernel restarts it.
+    Sleep(never, 0, std::min(due - now, RetracePeriod));
+  }
 }
 
 void HostClock::Idle() {

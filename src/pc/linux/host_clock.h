@@ -19,8 +19,8 @@ class HostClock : public Clock {
   HostClock();
   ~HostClock() override;
 
-  // Called in every Idle, on the show's thread, before it sleeps: the host publishes the
-  // picture from here.
+  // Called in every Idle, on the show's thread, before it sleeps, and once a frame while a slow
+  // machine's work is waited for: the host publishes the picture from here.
   std::function<void()> onIdle;
 
   void Attach(SmallPc& pc) override { pc_ = &pc; }
@@ -44,6 +44,8 @@ class HostClock : public Clock {
 
   PcTime Now() override;
   void Idle() override;
+  // A slow machine's work: the show's thread waits until its PC would have finished it.
+  void Spend(PcTime duration) override;
   void TimerRateChanged() override;
   bool InRetrace() override;
 
@@ -81,6 +83,11 @@ class HostClock : public Clock {
   PcTime pausedTotal_ = 0;             // real time spent paused, not the PC's
   PcTime timerArmedAt_ = 0;            // the PIT's phase: ticks at this + k * period
   uint32_t stepsDone_ = 0;
+  // When the work reported so far is done, on the PC's time. The tick's handler reports work
+  // too, from the signal handler: an atomic, so neither side's update is lost.
+  std::atomic<PcTime> busyUntil_{0};
+  PcTime lastPublished_ = 0;      // when a wait for work last called onIdle
+  std::atomic<int> inSignal_{0};  // inside OnSignal's interrupt delivery
 };
 
 }  // namespace quillex::pc
