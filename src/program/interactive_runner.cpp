@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -133,8 +134,10 @@ int RunInteractive(const Options& options) {
   };
   window.Run(mailbox, events, [&] { return finished.load(); });
   showThread.join();
-  window.Close();
+  // The show is over and has had its say; taking the window down may not hold up the end.
   std::fwrite(panel.Console().data(), 1, panel.Console().size(), stdout);
+  std::fflush(stdout);
+  window.Close([code] { std::_Exit(code); });
   return code;
 }
 

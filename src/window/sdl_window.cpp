@@ -4,10 +4,13 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -130,6 +133,38 @@ bool IsXrgb(const SDL_Surface* surface) {
          surface->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
+// SDL waits on the X server while it takes the window down. Should the answer never come (a
+// window manager or another client got in between, in some way not foreseen here), the caller's
+// way out is taken after a while: ending the show is never held up by the display.
+class TeardownGuard {
+ public:
+  explicit TeardownGuard(const std::function<void()>& ifStuck) {
+    if (!ifStuck) return;
+    watcher_ = std::thread([this, ifStuck] {
+      std::unique_lock lock(mutex_);
+      if (!done_.wait_for(lock, kTeardownLimit, [this] { return finished_; })) ifStuck();
+    });
+  }
+  ~TeardownGuard() {
+    if (!watcher_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    watcher_.join();
+  }
+  TeardownGuard(const TeardownGuard&) = delete;
+  TeardownGuard& operator=(const TeardownGuard&) = delete;
+
+ private:
+  static constexpr std::chrono::milliseconds kTeardownLimit{1500};
+  std::thread watcher_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+};
+
 }  // namespace
 
 SdlWindow::~SdlWindow() {
@@ -196,6 +231,7 @@ std::string SdlWindow::Open(const WindowSettings& settings) {
   const auto [display, xWindow] = WatchDisplay(window_);
   xDisplay_ = display;
   xWindow_ = xWindow;
+  if (display != nullptr) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #endif
   windowOpened.store(true);
   wakeEvent_ = SDL_RegisterEvents(1);
@@ -336,6 +372,17 @@ void SdlWindow::HandleEvent(const SDL_Event& event, const WindowEvents& events) 
         if (events.rightButton) events.rightButton(rightHeld_);
       }
       break;
+#ifdef QUILLEX_HAVE_X11
+    case SDL_SYSWMEVENT:
+      // SDL does not tell when another client destroys the window; nothing may touch it then.
+      if (event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event.syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow_) {
+          windowDestroyed.store(true);
+        }
+      }
+      break;
+#endif
     default:
       if (event.type == wakeEvent_) wakePending_ = false;
       break;
@@ -414,20 +461,22 @@ void SdlWindow::UpdateCursor(int x, int y) {
   SDL_ShowCursor(overPicture ? SDL_DISABLE : SDL_ENABLE);
 }
 
-void SdlWindow::Close() {
+void SdlWindow::Close(const std::function<void()>& ifStuck) {
 #ifdef QUILLEX_HAVE_X11
   if (wakeFd_ >= 0) close(wakeFd_);
   wakeFd_ = -1;
 #endif
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   staging_ = nullptr;
-  // A display that is gone cannot be spoken to: what SDL holds ends with the process.
-  if (displayLost.load()) {
+  // A display that is gone cannot be spoken to, and a window another client destroyed cannot be
+  // hidden (SDL would wait for its unmapping forever): what SDL holds ends with the process.
+  if (DisplayGone()) {
     window_ = nullptr;
     xDisplay_ = nullptr;
     sdlStarted_ = false;
     return;
   }
+  const TeardownGuard guard(window_ != nullptr ? ifStuck : nullptr);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   xDisplay_ = nullptr;

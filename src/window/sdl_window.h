@@ -50,7 +50,9 @@ class SdlWindow {
   std::string Open(const WindowSettings& settings);
   // Pumps events and presents new pictures until stop() returns true. Sleeps in between.
   void Run(PictureMailbox& mailbox, const WindowEvents& events, const std::function<bool()>& stop);
-  void Close();
+  // Takes the window down. ifStuck, when given, is called (on another thread) should that take
+  // more than a moment; it is expected to end the process.
+  void Close(const std::function<void()>& ifStuck = nullptr);
 
  private:
   // Output rows first..last, picture columns left..right (inclusive).

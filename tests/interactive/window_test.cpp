@@ -351,7 +351,10 @@ class Xlib {
     destroy_ = reinterpret_cast<int (*)(Display*, Window)>(dlsym(library_, "XDestroyWindow"));
     sync_ = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(library_, "XSync"));
     close_ = reinterpret_cast<int (*)(Display*)>(dlsym(library_, "XCloseDisplay"));
-    if (open && atom_ && send_ && destroy_ && sync_ && close_) display_ = open(display.c_str());
+    owner_ = reinterpret_cast<Window (*)(Display*, Atom)>(dlsym(library_, "XGetSelectionOwner"));
+    if (open && atom_ && send_ && destroy_ && sync_ && close_ && owner_) {
+      display_ = open(display.c_str());
+    }
   }
   ~Xlib() {
     if (display_ != nullptr) close_(display_);
@@ -375,6 +378,10 @@ class Xlib {
     sync_(display_, False);
     return sent;
   }
+  // A window manager holds the WM_S0 selection while it manages the screen.
+  bool HasWindowManager() {
+    return display_ != nullptr && owner_(display_, atom_(display_, "WM_S0", False)) != None;
+  }
   // Destroys the window from outside, as a crashing window manager or xkill-like tool may.
   bool DestroyWindow(const std::string& window) {
     if (display_ == nullptr) return false;
@@ -391,15 +398,20 @@ class Xlib {
   int (*destroy_)(Display*, Window) = nullptr;
   int (*sync_)(Display*, Bool) = nullptr;
   int (*close_)(Display*) = nullptr;
+  Window (*owner_)(Display*, Atom) = nullptr;
 };
 
 // Every way the viewer or the desktop can take the window away ends the show promptly with 0,
-// whether the title or the desktop is up.
+// whether the title or the desktop is up, paused or not, in a window or full screen, with or
+// without a window manager.
 enum class Ending { DeleteWindow, DestroyWindow, DisplayDies, Terminate, Interrupt };
 struct EndingCase {
   const char* name;
   Ending how;
   std::chrono::milliseconds after;
+  bool windowManager = false;
+  bool paused = false;
+  bool fullscreen = false;
 };
 
 void PrintTo(const EndingCase& ending, std::ostream* out) {
@@ -409,9 +421,25 @@ void PrintTo(const EndingCase& ending, std::ostream* out) {
 class EndingTest : public WindowTest, public ::testing::WithParamInterface<EndingCase> {};
 
 TEST_P(EndingTest, EndsTheShowPromptlyWithZero) {
-  const std::string window = StartShow();
+  std::unique_ptr<Child> manager;
+  if (GetParam().windowManager) {
+    if (!OnPath("openbox")) GTEST_SKIP() << "needs openbox";
+    manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, DisplayEnvironment());
+    ASSERT_TRUE(WaitFor([&] { return Xlib(display_->Name()).HasWindowManager(); }));
+  }
+  const std::string window =
+      StartShow(GetParam().fullscreen ? std::vector<std::string>{"--fullscreen"}
+                                      : std::vector<std::string>{});
   ASSERT_FALSE(window.empty());
   std::this_thread::sleep_for(GetParam().after);
+  if (GetParam().paused) {
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(Xdotool({"key", "space"}));
+    ASSERT_TRUE(WaitFor([&] {
+      const std::optional<std::string> name = Xdotool({"getwindowname", window});
+      return name && name->find("paused") != std::string::npos;
+    }));
+  }
   switch (GetParam().how) {
     case Ending::DeleteWindow:
       ASSERT_TRUE(Xlib(display_->Name()).SendDeleteWindow(window));
@@ -438,12 +466,22 @@ TEST_P(EndingTest, EndsTheShowPromptlyWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, EndingTest,
-    ::testing::Values(EndingCase{"ClosedAtTitle500ms", Ending::DeleteWindow, 500ms},
-                      EndingCase{"ClosedAtDesktop7000ms", Ending::DeleteWindow, 7000ms},
-                      EndingCase{"Destroyed", Ending::DestroyWindow, 1500ms},
-                      EndingCase{"DisplayDies", Ending::DisplayDies, 1500ms},
-                      EndingCase{"Sigterm", Ending::Terminate, 1500ms},
-                      EndingCase{"Sigint", Ending::Interrupt, 1500ms}),
+    ::testing::Values(
+        EndingCase{"ClosedAtTitle500ms", Ending::DeleteWindow, 500ms},
+        EndingCase{"ClosedAtDesktop7000ms", Ending::DeleteWindow, 7000ms},
+        EndingCase{"Destroyed", Ending::DestroyWindow, 1500ms},
+        EndingCase{"DisplayDies", Ending::DisplayDies, 1500ms},
+        EndingCase{"Sigterm", Ending::Terminate, 1500ms},
+        EndingCase{"Sigint", Ending::Interrupt, 1500ms},
+        // A window another client destroys under a window manager once hung in
+        // SDL's wait for its unmapping.
+        EndingCase{"DestroyedUnderManager", Ending::DestroyWindow, 1500ms, true},
+        EndingCase{"DestroyedUnderManagerPaused", Ending::DestroyWindow, 7000ms, true, true},
+        EndingCase{"DestroyedUnderManagerFullScreen", Ending::DestroyWindow, 1500ms, true, false,
+                   true},
+        EndingCase{"ClosedUnderManagerPausedFullScreen", Ending::DeleteWindow, 7000ms, true, true,
+                   true},
+        EndingCase{"SigtermUnderManagerPaused", Ending::Terminate, 1500ms, true, true}),
     [](const ::testing::TestParamInfo<EndingCase>& param) {
       return std::string(param.param.name);
     });
