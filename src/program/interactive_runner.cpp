@@ -23,17 +23,17 @@ namespace {
 constexpr uint8_t EscMakeCode = 0x01;
 
 // Without a display the show still runs, on a PC without a VGA, and says so itself.
-int RunWithoutDisplay(const Options& options) {
+int RunWithoutDisplay(const Options& options, const std::string& why) {
   Options noVga = options;
   noVga.displayEga = true;
   Stage<pc::VirtualClock> stage(MachineFromOptions(noVga));
   const int code = stage.Run();
   std::fwrite(stage.Panel().Console().data(), 1, stage.Panel().Console().size(), stdout);
   std::fflush(stdout);
-  std::fputs(
-      "quillex: no display here; to render the show instead: quillex --headless --record "
-      "quillex.mp4 (or --frames DIR)\n",
-      stderr);
+  std::fprintf(stderr,
+               "quillex: %s; to render the show instead: quillex --headless --record "
+               "quillex.mp4 (or --frames DIR)\n",
+               why.c_str());
   return code;
 }
 
@@ -89,7 +89,7 @@ int RunInteractive(const Options& options) {
   settings.fullscreen = options.fullscreen;
   settings.filter = options.nearestFilter ? Filter::Nearest : Filter::Sharp;
   if (const std::string why = window.Open(settings); !why.empty()) {
-    return RunWithoutDisplay(options);
+    return RunWithoutDisplay(options, why);
   }
   Options withMouse = options;
   withMouse.mouse = true;

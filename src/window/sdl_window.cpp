@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "monitor/scan_out.h"
+#include "window/display_check.h"
 #include "window/sdl_scan_codes.h"
 #include "window/window_icon.h"
 
@@ -188,8 +189,9 @@ std::string SdlWindow::Open(const WindowSettings& settings) {
     return value == nullptr || *value == '\0';
   };
   if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
-    return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return "no display here";
   }
+  if (std::string why = UnreachableDisplay(); !why.empty()) return why;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
   sdlStarted_ = true;
   // Without a display SDL may quietly choose a driver that shows nothing.
@@ -440,6 +442,7 @@ void SdlWindow::UpdateTitle() {
   std::string title = kTitle;
   if (paused_) title += " \u2014 paused";
   if (!message_.empty()) title += " \u2014 " + message_;
+  title = WithoutControls(title);
 #ifdef QUILLEX_HAVE_X11
   // SDL would also leak the converted text of a title the C locale cannot hold.
   if (xDisplay_ != nullptr) {

@@ -52,7 +52,7 @@ bool OnPath(const std::string& program) {
 }
 
 // The environment with some variables set (name=value) and others removed (name alone).
-std::vector<std::string> Environment(std::initializer_list<std::string> changes) {
+std::vector<std::string> Environment(const std::vector<std::string>& changes) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string line = *entry;
@@ -669,6 +669,34 @@ TEST(NoDisplay, TheShowSaysItNeedsAVga) {
     EXPECT_EQ(show.Output(), "At least a VGA adapter is required\r\n");
     const std::string errors = show.Errors();
     EXPECT_NE(errors.find("--headless --record"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  }
+}
+
+// A display that is named but cannot be opened is named in the one line that says so, with the
+// reason; nothing from SDL, Xlib or Wayland's libraries.
+TEST(NoDisplay, SaysWhichDisplayCouldNotBeOpenedAndWhy) {
+  struct Case {
+    std::vector<std::string> environment;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {{"DISPLAY=:77", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+       "cannot open display ':77' (no X server at /tmp/.X11-unix/X77: "},
+      {{"DISPLAY=:7\x1b]0;x\a", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+       "cannot open display ':7?]0;x?' (not a display name)"},
+      {{"DISPLAY", "WAYLAND_DISPLAY=wayland-9", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+       "cannot open Wayland display 'wayland-9': XDG_RUNTIME_DIR is not set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    Child show({QUILLEX_BINARY}, Environment(c.environment));
+    ASSERT_TRUE(show.Started());
+    const std::optional<int> code = show.Wait(20s);
+    ASSERT_TRUE(code) << show.Errors();
+    EXPECT_EQ(*code, 0);
+    const std::string errors = show.Errors();
+    EXPECT_TRUE(errors.starts_with(std::string("quillex: ") + c.says)) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   }
 }
