@@ -125,12 +125,12 @@ int RunInteractive(const Options& options) {
   };
   events.pause = [&](bool paused) { clock.SetPaused(paused); };
   events.step = [&] { clock.Step(); };
-  events.screenshot = [&options](const Picture& shown) {
+  events.screenshot = [&options](const Picture& shown, bool exact) {
     const ScreenshotResult result =
-        SaveScreenshotPng(ScreenshotFolder(options.screenshotsDir), shown.pixels.data(),
-                          shown.dac6.data(), shown.tick);
+        SaveScreenshotPng(ScreenshotFolder(options.screenshotsDir), shown,
+                          exact ? ScreenshotShape::Exact : ScreenshotShape::FourByThree);
     std::fprintf(stderr, "quillex: %s\n", result.message.c_str());
-    return result.ok ? "saved " + result.fileName : result.message;
+    return result.message;
   };
   window.Run(mailbox, events, [&] { return finished.load(); });
   showThread.join();

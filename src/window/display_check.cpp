@@ -63,16 +63,25 @@ std::string XReason(const std::string& name) {
 
 std::string WithoutControls(const std::string& text) {
   std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080..U+009F
-      out += '?';
-      ++i;
-    } else if (byte < 0x20 || byte == 0x7F || byte == 0x9B) {
-      out += '?';
+    const size_t length = byte < 0x80    ? 1
+                          : byte >= 0xF0 ? 4
+                          : byte >= 0xE0 ? 3
+                          : byte >= 0xC2 ? 2
+                                         : 0;
+    bool whole = length > 0 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k) {
+      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    }
+    const bool c0 = byte < 0x20 || byte == 0x7F;
+    const bool c1 = byte == 0xC2 && whole && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (!whole || c0 || c1) {
+      out += '?';  // a control, or a byte outside UTF-8 (a lone 0x9B among them)
+      i += whole ? length : 1;
     } else {
-      out += text[i];
+      out.append(text, i, length);
+      i += length;
     }
   }
   return out;

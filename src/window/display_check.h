@@ -9,8 +9,9 @@ namespace quillex::host {
 // nothing is named; otherwise one line: which display and why.
 std::string UnreachableDisplay();
 
-// The text with control characters (C0, DEL, and C1 as UTF-8 or as single bytes) replaced by
-// '?', for a window title or a message that must stay on one line.
+// The text with control characters (C0, DEL, C1) and bytes outside UTF-8 (a lone 0x9B is read as
+// a control by some terminals) replaced by '?', for a window title or a message that must stay on
+// one line.
 std::string WithoutControls(const std::string& text);
 
 }  // namespace quillex::host

@@ -32,10 +32,10 @@ namespace {
 
 constexpr int kAspectWidth = 320;
 constexpr int kAspectHeight = 240;
-// New pictures and the end of the show wake the loop at once through the mailbox's waker; the
-// timeout is only a safety net, so it can be long.
-constexpr uint32_t kIdleWaitMs = 200;
-constexpr uint32_t kMessageMs = 4000;
+// New pictures and the end of the show wake the loop through the mailbox's waker, so it sleeps
+// for as long as nothing happens; only a message that is to go sets a time.
+constexpr int kForever = -1;
+constexpr uint32_t kMessageMs = 2000;
 constexpr const char* kTitle = "Quillex";
 // What changed is drawn again in tiles of 16 picture columns by one row.
 constexpr int kTileWidth = 16;
@@ -290,10 +290,10 @@ void SdlWindow::Run(PictureMailbox& mailbox, const WindowEvents& events,
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       continue;
     }
-    uint32_t timeout = kIdleWaitMs;
+    int timeout = kForever;
     if (!message_.empty()) {
       const uint32_t now = SDL_GetTicks();
-      timeout = messageUntil_ > now ? std::min(timeout, messageUntil_ - now) : 0;
+      timeout = SDL_TICKS_PASSED(now, messageUntil_) ? 0 : static_cast<int>(messageUntil_ - now);
     }
     WaitForEvents(events, timeout);
     if (!message_.empty() && SDL_TICKS_PASSED(SDL_GetTicks(), messageUntil_)) {
@@ -301,12 +301,13 @@ void SdlWindow::Run(PictureMailbox& mailbox, const WindowEvents& events,
       UpdateTitle();
     }
     if (mailbox.TakeIfNewer(*picture, serial)) Take(*picture);
+    UpdateMessage();
     Present(false);
   }
   mailbox.SetWaker(nullptr);
 }
 
-void SdlWindow::WaitForEvents(const WindowEvents& events, uint32_t timeoutMs) {
+void SdlWindow::WaitForEvents(const WindowEvents& events, int timeoutMs) {
   SDL_Event event;
 #ifdef QUILLEX_HAVE_X11
   if (wakeFd_ >= 0) {
@@ -314,7 +315,7 @@ void SdlWindow::WaitForEvents(const WindowEvents& events, uint32_t timeoutMs) {
     // Events Xlib has already read would not show on the connection.
     if (XEventsQueued(display, QueuedAfterFlush) == 0) {
       pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-      poll(fds, 2, static_cast<int>(timeoutMs));
+      poll(fds, 2, timeoutMs);
     }
     uint64_t count = 0;
     if (read(wakeFd_, &count, sizeof count) > 0) wakePending_ = false;
@@ -322,7 +323,7 @@ void SdlWindow::WaitForEvents(const WindowEvents& events, uint32_t timeoutMs) {
     return;
   }
 #endif
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) != 0) {
+  if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
     HandleEvent(event, events);
     while (SDL_PollEvent(&event) != 0) HandleEvent(event, events);
   }
@@ -407,9 +408,12 @@ bool SdlWindow::HandleHostKey(const SDL_Event& event, const WindowEvents& events
   } else if (key == SDL_SCANCODE_PAUSE || key == SDL_SCANCODE_SPACE) {
     if (first) SetPaused(!paused_, events);
   } else if (key == SDL_SCANCODE_RIGHT || key == SDL_SCANCODE_PERIOD) {
-    if (paused_ && events.step) events.step();
+    if (paused_ && events.step) {
+      events.step();
+      stepPending_ = true;
+    }
   } else if (key == SDL_SCANCODE_F12 || (key == SDL_SCANCODE_F5 && (mod & KMOD_CTRL))) {
-    if (first) SaveScreenshot(events);
+    if (first) SaveScreenshot(events, (mod & KMOD_SHIFT) != 0);
   } else {
     return false;
   }
@@ -426,8 +430,8 @@ void SdlWindow::SetPaused(bool paused, const WindowEvents& events) {
   UpdateTitle();
 }
 
-void SdlWindow::SaveScreenshot(const WindowEvents& events) {
-  if (events.screenshot) Say(events.screenshot(shown_));
+void SdlWindow::SaveScreenshot(const WindowEvents& events, bool exact) {
+  if (events.screenshot) Say(events.screenshot(shown_, exact));
 }
 
 void SdlWindow::Say(const std::string& message) {
@@ -435,6 +439,39 @@ void SdlWindow::Say(const std::string& message) {
   messageUntil_ = SDL_GetTicks() + kMessageMs;
   if (message_.empty()) messageUntil_ = 0;
   UpdateTitle();
+}
+
+std::string SdlWindow::ShownMessage() const {
+  if (!message_.empty()) return message_;
+  return paused_ ? "paused" : "";
+}
+
+// A new message, or none, is drawn with the picture under it whole.
+void SdlWindow::UpdateMessage() {
+  const std::string text = ShownMessage();
+  if (text == overlayText_) return;
+  overlayText_ = text;
+  overlay_ = MessageImage{};
+  everythingDirty_ = true;
+}
+
+// Over the picture, wherever what was just drawn reached the message, or everywhere.
+void SdlWindow::DrawMessage(SDL_Surface* surface, bool everything, std::vector<SDL_Rect>& rects) {
+  if (overlayText_.empty()) return;
+  if (overlay_.pixels.empty()) overlay_ = RenderMessage(overlayText_, pictureW_, pictureH_);
+  if (overlay_.pixels.empty()) return;
+  SDL_Rect box{pictureX_ + overlay_.x, pictureY_ + overlay_.y, overlay_.width, overlay_.height};
+  const bool reached = std::any_of(rects.begin(), rects.end(), [&](const SDL_Rect& rect) {
+    return SDL_HasIntersection(&rect, &box) == SDL_TRUE;
+  });
+  if (!everything && !reached) return;
+  SDL_Surface* image =
+      SDL_CreateRGBSurfaceWithFormatFrom(overlay_.pixels.data(), overlay_.width, overlay_.height,
+                                         32, overlay_.width * 4, SDL_PIXELFORMAT_RGB888);
+  if (image == nullptr) return;
+  SDL_BlitSurface(image, nullptr, surface, &box);
+  SDL_FreeSurface(image);
+  rects.push_back(box);
 }
 
 void SdlWindow::UpdateTitle() {
@@ -512,6 +549,10 @@ void SdlWindow::Take(const Picture& picture) {
       }
       dirtyRows_[row] |= tiles;
     }
+  }
+  if (stepPending_ && picture.tick != shown_.tick) {
+    stepPending_ = false;
+    Say("stepped to tick " + std::to_string(picture.tick));
   }
   shown_ = picture;
   // The picture holds the 64,000 bytes the show draws; the rest of the 64 KB block is only
@@ -607,6 +648,7 @@ void SdlWindow::Present(bool everything) {
     const int shownRows = ShownRows(shown_.maxScanLine);
     const int covered = height * shownRows * LinesPerRow(shown_.maxScanLine) / ScanLines;
     rows_ = ScaleTaps(shownRows, covered, settings_.filter);
+    overlay_ = MessageImage{};  // letters grow with the picture
     everything = true;
   }
   pictureX_ = (surface->w - width) / 2;
@@ -674,6 +716,7 @@ void SdlWindow::Present(bool everything) {
     }
     rects.push_back(rect);
   }
+  DrawMessage(surface, everything, rects);
   if (everything) {
     SDL_UpdateWindowSurface(window_);
   } else if (!rects.empty()) {
@@ -688,7 +731,10 @@ void SdlWindow::Present(bool everything) {
 
 void SdlWindow::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? Uint32{0} : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+  if (SDL_SetWindowFullscreen(window_, full ? Uint32{0} : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP}) ==
+      0) {
+    Say(full ? "full screen off" : "full screen on");
+  }
 }
 
 }  // namespace quillex::host

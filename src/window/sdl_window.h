@@ -9,10 +9,12 @@
 
 #include "monitor/picture.h"
 #include "monitor/sharp_scaling.h"
+#include "window/message_overlay.h"
 #include "window/picture_mailbox.h"
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace quillex::host {
@@ -25,8 +27,9 @@ struct WindowEvents {
   std::function<void()> closeRequested;
   std::function<void(bool paused)> pause;
   std::function<void()> step;  // one timer period, while paused
-  // Saves the picture shown; returns the short line the window shows about it.
-  std::function<std::string(const Picture& shown)> screenshot;
+  // Saves the picture shown, 4:3 or exact (320 x 200); returns the short line the window shows
+  // about it.
+  std::function<std::string(const Picture& shown, bool exact)> screenshot;
 };
 
 struct WindowSettings {
@@ -60,7 +63,7 @@ class SdlWindow {
     int first, last, left, right;
   };
 
-  void WaitForEvents(const WindowEvents& events, uint32_t timeoutMs);
+  void WaitForEvents(const WindowEvents& events, int timeoutMs);  // -1: until something happens
   void HandleEvent(const SDL_Event& event, const WindowEvents& events);
   bool HandleHostKey(const SDL_Event& event, const WindowEvents& events);
   void Take(const Picture& picture);
@@ -69,8 +72,11 @@ class SdlWindow {
   const uint32_t* ScaledRow(int row, int slot, int x0, int x1);
   void ToggleFullscreen();
   void SetPaused(bool paused, const WindowEvents& events);
-  void SaveScreenshot(const WindowEvents& events);
+  void SaveScreenshot(const WindowEvents& events, bool exact);
   void Say(const std::string& message);
+  std::string ShownMessage() const;
+  void UpdateMessage();
+  void DrawMessage(SDL_Surface* surface, bool everything, std::vector<SDL_Rect>& rects);
   void UpdateTitle();
   void UpdateCursor(int x, int y);
   bool DisplayGone() const;
@@ -85,8 +91,11 @@ class SdlWindow {
   std::vector<int> swallowRelease_;  // host keys whose release is not the show's either
   bool paused_ = false;
   bool closeSent_ = false;
-  std::string message_;
+  bool stepPending_ = false;  // "stepped to tick N" once the stepped picture arrives
+  std::string message_;       // for a moment; "paused" is shown when there is none
   uint32_t messageUntil_ = 0;
+  std::string overlayText_;  // what is drawn over the picture
+  MessageImage overlay_;
   int cursorShown_ = -1;
 
   // What is shown, and how it is laid out.

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -528,16 +529,16 @@ class PlayerTest : public WindowTest {
   }
   // Presses the key and waits for the screenshot it saves; its name.
   std::string Screenshot(const std::string& key = "F12") {
-    const size_t before = Shots().size();
+    const std::vector<std::string> before = Shots();
     if (!Xdotool({"key", key})) return "";
-    if (!WaitFor([&] { return Shots().size() > before; })) return "";
-    for (const std::string& name : Shots()) {
-      if (std::find(taken_.begin(), taken_.end(), name) == taken_.end()) {
-        taken_.push_back(name);
-        return name;
+    std::string added;
+    WaitFor([&] {
+      for (const std::string& name : Shots()) {
+        if (std::find(before.begin(), before.end(), name) == before.end()) added = name;
       }
-    }
-    return "";
+      return !added.empty();
+    });
+    return added;
   }
   bool TitleSaysPaused(bool paused) {
     return WaitFor([&] {
@@ -559,7 +560,6 @@ class PlayerTest : public WindowTest {
 
   quillex::host::testing::TempDir shots_;
   std::string window_;
-  std::vector<std::string> taken_;
 };
 
 // Paused, the PC stands still: screenshots two seconds apart carry the same tick; a step is
@@ -638,6 +638,70 @@ TEST_F(PlayerTest, ChangesDrawnAloneAddUpToTheWholePicture) {
   ASSERT_TRUE(Xdotool({"windowsize", "--sync", window_, "701", "500"}));
   ASSERT_TRUE(Xdotool({"windowsize", "--sync", window_, "700", "500"}));  // drawn whole
   EXPECT_TRUE(WaitFor([&] { return Grab(false) == drawnInParts; }));
+}
+
+// An 8-bit indexed PNG's size and indices; empty if it is none.
+struct IndexedPng {
+  png_uint_32 width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+};
+IndexedPng ReadIndexedPng(const std::string& path) {
+  IndexedPng out;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owner(std::fopen(path.c_str(), "rb"),
+                                                              &std::fclose);
+  std::FILE* file = owner.get();
+  if (file == nullptr) return out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return IndexedPng{};
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  out.width = png_get_image_width(png, info);
+  out.height = png_get_image_height(png, info);
+  if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+    out.pixels.resize(size_t{out.width} * out.height);
+    for (png_uint_32 y = 0; y < out.height; ++y) {
+      png_read_row(png, &out.pixels[y * out.width], nullptr);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return out;
+}
+
+// F12 saves 4:3 at 1600 x 1200, Shift+F12 the exact 320 x 200; both are the picture alone,
+// without the message the window shows over it ("paused", then "screenshot saved to ...").
+TEST_F(PlayerTest, ScreenshotsAreFourByThreeOrExactAndNeverHoldTheMessage) {
+  ASSERT_TRUE(WaitFor([&] { return TickOf(Screenshot()) > 120; }, 30s));
+  ASSERT_TRUE(TogglePause(true));
+  std::string exact = Screenshot("shift+F12");
+  ASSERT_TRUE(WaitFor([&] {  // the last picture before the pause may still arrive
+    const std::string next = Screenshot("shift+F12");
+    const bool still = ReadFile(shots_.Path(next)) == ReadFile(shots_.Path(exact));
+    exact = next;
+    return still;
+  }));
+  EXPECT_NE(exact.find("-320x200"), std::string::npos) << exact;
+  const std::string wide = Screenshot("F12");
+  EXPECT_EQ(wide.find("-320x200"), std::string::npos) << wide;
+  const IndexedPng small = ReadIndexedPng(shots_.Path(exact));
+  const IndexedPng large = ReadIndexedPng(shots_.Path(wide));
+  ASSERT_EQ(small.width, 320u);
+  ASSERT_EQ(small.height, 200u);
+  ASSERT_EQ(large.width, 1600u);
+  ASSERT_EQ(large.height, 1200u);
+  ASSERT_EQ(large.pixels.size(), size_t{1600} * 1200);
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1600; ++x) {
+      ASSERT_EQ(large.pixels[size_t(y) * 1600 + x], small.pixels[size_t(y / 6) * 320 + x / 5])
+          << "at " << x << "," << y;
+    }
+  }
+  EXPECT_NE(show_->Errors().find("screenshot saved to '" + shots_.Path(wide) + "'"),
+            std::string::npos)
+      << show_->Errors();
 }
 
 // Esc still ends the show while it is paused, once the desktop is up.
