@@ -37,9 +37,6 @@ constexpr int kAspectHeight = 240;
 constexpr int kForever = -1;
 constexpr uint32_t kMessageMs = 2000;
 constexpr const char* kTitle = "Quillex";
-// What changed is drawn again in tiles of 16 picture columns by one row.
-constexpr int kTileWidth = 16;
-constexpr int kTiles = 320 / kTileWidth;
 
 // The display's fate, told by Xlib's handlers (which know no window object). Once a window
 // has opened, losing the display is the viewer closing it.
@@ -237,12 +234,7 @@ std::string SdlWindow::Open(const WindowSettings& settings) {
 #endif
   windowOpened.store(true);
   wakeEvent_ = SDL_RegisterEvents(1);
-  memory_.assign(65536, 0);
-  shown_ = Picture{};
-  shown_.maxScanLine = 0x41;
-  shown_.textMode = true;  // black until the first picture arrives
-  everythingDirty_ = true;
-  dirtyRows_.assign(200, 0);
+  compositor_ = std::make_unique<Compositor>(settings.filter);
   if (!shrunk.empty()) {
     std::fprintf(stderr, "quillex: %s\n", shrunk.c_str());
     Say(shrunk);
@@ -341,9 +333,9 @@ void SdlWindow::HandleEvent(const SDL_Event& event, const WindowEvents& events) 
         if (w > MaxWindowWidth || h > MaxWindowHeight) {
           SDL_SetWindowSize(window_, std::min(w, MaxWindowWidth), std::min(h, MaxWindowHeight));
         }
-        everythingDirty_ = true;
+        compositor_->DrawAllNext();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        everythingDirty_ = true;
+        compositor_->DrawAllNext();
       } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
@@ -431,7 +423,7 @@ void SdlWindow::SetPaused(bool paused, const WindowEvents& events) {
 }
 
 void SdlWindow::SaveScreenshot(const WindowEvents& events, bool exact) {
-  if (events.screenshot) Say(events.screenshot(shown_, exact));
+  if (events.screenshot) Say(events.screenshot(compositor_->Shown(), exact));
 }
 
 void SdlWindow::Say(const std::string& message) {
@@ -452,7 +444,7 @@ void SdlWindow::UpdateMessage() {
   if (text == overlayText_) return;
   overlayText_ = text;
   overlay_ = MessageImage{};
-  everythingDirty_ = true;
+  compositor_->DrawAllNext();
 }
 
 // Over the picture, wherever what was just drawn reached the message, or everywhere.
@@ -525,199 +517,69 @@ void SdlWindow::Close(const std::function<void()>& ifStuck) {
 }
 
 void SdlWindow::Take(const Picture& picture) {
-  if (picture.maxScanLine != shown_.maxScanLine || picture.textMode != shown_.textMode) {
-    everythingDirty_ = true;
-  } else if (!everythingDirty_) {
-    // A changed pixel, or a pixel whose colour the DAC changed, is to be drawn again.
-    std::array<bool, 256> recoloured{};
-    bool anyRecoloured = false;
-    for (int i = 0; i < 256; ++i) {
-      recoloured[i] = std::memcmp(&picture.dac6[3 * i], &shown_.dac6[3 * i], 3) != 0;
-      anyRecoloured = anyRecoloured || recoloured[i];
-    }
-    for (int row = 0; row < 200; ++row) {
-      const uint8_t* now = &picture.pixels[static_cast<size_t>(row) * ScanWidth];
-      const uint8_t* was = &shown_.pixels[static_cast<size_t>(row) * ScanWidth];
-      if (!anyRecoloured && std::memcmp(now, was, ScanWidth) == 0) continue;
-      uint32_t tiles = 0;
-      for (int tile = 0; tile < kTiles; ++tile) {
-        const uint8_t* n = now + tile * kTileWidth;
-        bool changed = std::memcmp(n, was + tile * kTileWidth, kTileWidth) != 0;
-        for (int x = 0; x < kTileWidth && anyRecoloured && !changed; ++x)
-          changed = recoloured[n[x]];
-        if (changed) tiles |= 1u << tile;
-      }
-      dirtyRows_[row] |= tiles;
-    }
-  }
-  if (stepPending_ && picture.tick != shown_.tick) {
+  if (stepPending_ && picture.tick != compositor_->Shown().tick) {
     stepPending_ = false;
     Say("stepped to tick " + std::to_string(picture.tick));
   }
-  shown_ = picture;
-  // The picture holds the 64,000 bytes the show draws; the rest of the 64 KB block is only
-  // ever scanned out with register 09h below 1, which the show never sets.
-  std::copy(picture.pixels.begin(), picture.pixels.end(), memory_.begin());
-  colours_ = DacColours(picture.dac6.data());
+  compositor_->Take(picture);
 }
 
-// Output columns x0..x1 of picture row `row`, scaled, kept in one of two slots.
-const uint32_t* SdlWindow::ScaledRow(int row, int slot, int x0, int x1) {
-  std::vector<uint32_t>& out = scaled_[slot];
-  if (scaledRow_[slot] == row) return out.data();
-  scaledRow_[slot] = row;
-  out.resize(pictureW_);
-  source_.resize(ScanWidth + 1);
-  const int from = columns_[x0].first, to = std::min(columns_[x1].first + 1, ScanWidth - 1);
-  ScanRow({memory_.data(), shown_.dac6.data(), shown_.maxScanLine, shown_.textMode}, colours_, row,
-          source_.data(), from, to);
-  source_[ScanWidth] = source_[ScanWidth - 1];
-  const int block = pictureW_ / ScanWidth;
-  if (block * ScanWidth == pictureW_ && x0 % block == 0 && (x1 + 1) % block == 0) {
-    // A whole multiple: each pixel repeated, nothing blended.
-    uint32_t* o = out.data() + x0;
-    for (int x = x0 / block; x <= x1 / block; ++x) o = std::fill_n(o, block, source_[x]);
-    return out.data();
-  }
-  for (int x = x0; x <= x1; ++x) {
-    const Tap tap = columns_[x];
-    const uint32_t a = source_[tap.first];
-    out[x] = tap.weight == 0 ? a : Blend(a, source_[tap.first + 1], tap.weight);
-  }
-  return out.data();
-}
-
-void SdlWindow::DrawBand(SDL_Surface* surface, const Band& band) {
-  const bool direct = surface != staging_;
-  auto* const base = static_cast<uint8_t*>(surface->pixels);
-  const int shownRows = ShownRows(shown_.maxScanLine);
-  const int x0 = columnFirst_[band.left], x1 = columnLast_[band.right];
-  const size_t bytes = static_cast<size_t>(x1 - x0 + 1) * 4;
-  scaledRow_ = {-1, -1};
-  for (int y = band.first; y <= band.last; ++y) {
-    uint32_t* out =
-        direct
-            ? reinterpret_cast<uint32_t*>(base + size_t(pictureY_ + y) * surface->pitch) + pictureX_
-            : reinterpret_cast<uint32_t*>(base + size_t(y) * surface->pitch);
-    const Tap tap = rows_[y];
-    // Rows repeat: one like the last is copied from it, not rebuilt.
-    const uint32_t* a = ScaledRow(tap.first, tap.first & 1, x0, x1);
-    if (tap.weight == 0 || tap.first + 1 >= shownRows) {
-      std::memcpy(out + x0, a + x0, bytes);
-      continue;
-    }
-    const uint32_t* b = ScaledRow(tap.first + 1, (tap.first + 1) & 1, x0, x1);
-    for (int x = x0; x <= x1; ++x) out[x] = Blend(a[x], b[x], tap.weight);
-  }
-}
-
-// Draws what changed since the last time (or everything) into the letterboxed 4:3 rectangle.
+// Draws what changed since the last time (or everything) into the letterboxed 4:3 rectangle,
+// and hands only that to the display.
 void SdlWindow::Present(bool everything) {
   if (window_ == nullptr || DisplayGone()) return;
+  if (everything) compositor_->DrawAllNext();
+  if (!compositor_->Pending()) return;
   int windowW = 0, windowH = 0;
   SDL_GetWindowSize(window_, &windowW, &windowH);
   // A size past the limits is being clamped: its surface would be absurd.
   if (windowW > MaxWindowWidth || windowH > MaxWindowHeight) return;
-  everything = everything || everythingDirty_;
-  const bool anyRow =
-      std::any_of(dirtyRows_.begin(), dirtyRows_.end(), [](uint32_t tiles) { return tiles != 0; });
-  if (!everything && !anyRow) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w > MaxWindowWidth || surface->h > MaxWindowHeight) return;
   // The largest 4:3 rectangle, centred.
   const int width = std::min(surface->w, surface->h * kAspectWidth / kAspectHeight);
   const int height = width * kAspectHeight / kAspectWidth;
   if (width <= 0 || height <= 0) return;
-  if (width != pictureW_ || height != pictureH_ || shown_.maxScanLine != tapsScanLine_ ||
-      rows_.empty()) {
-    pictureW_ = width;
-    pictureH_ = height;
-    tapsScanLine_ = shown_.maxScanLine;
-    columns_ = ScaleTaps(ScanWidth, width, settings_.filter);
-    columnFirst_.assign(ScanWidth, width - 1);
-    columnLast_.assign(ScanWidth, 0);
-    for (int x = 0; x < width; ++x) {
-      const Tap tap = columns_[x];
-      const int reach = tap.weight != 0 ? tap.first + 1 : tap.first;
-      for (int s = tap.first; s <= reach; ++s) {
-        columnFirst_[s] = std::min(columnFirst_[s], x);
-        columnLast_[s] = std::max(columnLast_[s], x);
-      }
-    }
-    // The rows the 400 scan lines show, over the picture's height (the last perhaps cut).
-    const int shownRows = ShownRows(shown_.maxScanLine);
-    const int covered = height * shownRows * LinesPerRow(shown_.maxScanLine) / ScanLines;
-    rows_ = ScaleTaps(shownRows, covered, settings_.filter);
-    overlay_ = MessageImage{};  // letters grow with the picture
-    everything = true;
-  }
+  if (width != pictureW_ || height != pictureH_) overlay_ = MessageImage{};  // letters grow too
+  pictureW_ = width;
+  pictureH_ = height;
   pictureX_ = (surface->w - width) / 2;
   pictureY_ = (surface->h - height) / 2;
+  compositor_->SetSize(width, height);
+  const bool whole = compositor_->DrawsAllNext();
 
-  // Bands of output rows to draw, each with the columns that changed in its rows.
-  std::vector<Band> bands;
-  if (everything) {
-    bands.push_back({0, height - 1, 0, ScanWidth - 1});
-  } else {
-    // Runs of output rows whose changed tiles overlap; each run of tiles in them is one
-    // rectangle.
-    int runStart = -1;
-    uint32_t runTiles = 0;
-    const auto flush = [&](int last) {
-      for (int tile = 0; tile < kTiles;) {
-        if (!(runTiles >> tile & 1u)) {
-          ++tile;
-          continue;
-        }
-        int end = tile;
-        while (end + 1 < kTiles && (runTiles >> (end + 1) & 1u)) ++end;
-        bands.push_back({runStart, last, tile * kTileWidth, end * kTileWidth + kTileWidth - 1});
-        tile = end + 1;
-      }
-    };
-    for (int y = 0; y < height; ++y) {
-      const Tap tap = rows_[y];
-      uint32_t tiles = tap.first < 200 ? dirtyRows_[tap.first] : 0;
-      if (tap.weight != 0 && tap.first + 1 < 200) tiles |= dirtyRows_[tap.first + 1];
-      if (tiles != 0 && runStart >= 0 && (tiles & runTiles) != 0) {
-        runTiles |= tiles;
-        continue;
-      }
-      if (runStart >= 0) flush(y - 1);
-      runStart = tiles != 0 ? y : -1;
-      runTiles = tiles;
-    }
-    if (runStart >= 0) flush(height - 1);
-  }
-  std::fill(dirtyRows_.begin(), dirtyRows_.end(), 0u);
-  everythingDirty_ = false;
-
+  uint32_t* out = nullptr;
+  size_t pitch = 0;
   SDL_Surface* target = surface;
-  if (!IsXrgb(surface)) {
+  if (IsXrgb(surface)) {
+    pitch = static_cast<size_t>(surface->pitch) / 4;
+  } else {
     if (staging_ == nullptr || staging_->w != width || staging_->h != height) {
       if (staging_ != nullptr) SDL_FreeSurface(staging_);
       staging_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
       if (staging_ == nullptr) return;
     }
     target = staging_;
+    pitch = static_cast<size_t>(staging_->pitch) / 4;
   }
-  if (everything) FillBorders(surface, {pictureX_, pictureY_, width, height});
+  if (whole) FillBorders(surface, {pictureX_, pictureY_, width, height});
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-  for (const Band& band : bands) DrawBand(target, band);
+  out = static_cast<uint32_t*>(target->pixels);
+  if (target == surface) out += static_cast<size_t>(pictureY_) * pitch + pictureX_;
+  const std::vector<DrawnRect> drawn = compositor_->Draw(out, pitch);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
   std::vector<SDL_Rect> rects;
-  for (const Band& band : bands) {
-    const int x0 = columnFirst_[band.left], x1 = columnLast_[band.right];
-    SDL_Rect rect{pictureX_ + x0, pictureY_ + band.first, x1 - x0 + 1, band.last - band.first + 1};
+  for (const DrawnRect& d : drawn) {
+    SDL_Rect rect{pictureX_ + d.x, pictureY_ + d.y, d.width, d.height};
     if (target == staging_) {
-      SDL_Rect from{x0, band.first, rect.w, rect.h};
+      SDL_Rect from{d.x, d.y, d.width, d.height};
       SDL_BlitSurface(staging_, &from, surface, &rect);
     }
     rects.push_back(rect);
   }
-  DrawMessage(surface, everything, rects);
-  if (everything) {
+  DrawMessage(surface, whole, rects);
+  if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else if (!rects.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "monitor/compositor.h"
 #include "monitor/picture.h"
 #include "monitor/sharp_scaling.h"
 #include "window/message_overlay.h"
@@ -58,18 +60,11 @@ class SdlWindow {
   void Close(const std::function<void()>& ifStuck = nullptr);
 
  private:
-  // Output rows first..last, picture columns left..right (inclusive).
-  struct Band {
-    int first, last, left, right;
-  };
-
   void WaitForEvents(const WindowEvents& events, int timeoutMs);  // -1: until something happens
   void HandleEvent(const SDL_Event& event, const WindowEvents& events);
   bool HandleHostKey(const SDL_Event& event, const WindowEvents& events);
   void Take(const Picture& picture);
   void Present(bool everything);
-  void DrawBand(SDL_Surface* surface, const Band& band);
-  const uint32_t* ScaledRow(int row, int slot, int x0, int x1);
   void ToggleFullscreen();
   void SetPaused(bool paused, const WindowEvents& events);
   void SaveScreenshot(const WindowEvents& events, bool exact);
@@ -99,20 +94,9 @@ class SdlWindow {
   int cursorShown_ = -1;
 
   // What is shown, and how it is laid out.
-  Picture shown_{};
-  std::array<uint32_t, 256> colours_{};
-  // Per picture row, since the last present: one bit a tile of 16 columns that changed.
-  std::vector<uint32_t> dirtyRows_;
-  std::vector<int> columnFirst_, columnLast_;  // the output columns each picture column reaches
-  bool everythingDirty_ = true;
+  std::unique_ptr<Compositor> compositor_;
   int pictureX_ = 0, pictureY_ = 0, pictureW_ = 0, pictureH_ = 0;
-  uint8_t tapsScanLine_ = 0;
-  std::vector<Tap> columns_, rows_;
-  std::array<std::vector<uint32_t>, 2> scaled_;  // horizontally scaled picture rows
-  std::array<int, 2> scaledRow_{-1, -1};
-  std::vector<uint32_t> source_;
-  std::vector<uint8_t> memory_;  // the 64 KB block being shown
-  void* xDisplay_ = nullptr;     // on X11: for the title in UTF-8
+  void* xDisplay_ = nullptr;  // on X11: for the title in UTF-8
   unsigned long xWindow_ = 0;
   int wakeFd_ = -1;  // on X11: the show thread's wake-ups
 };
