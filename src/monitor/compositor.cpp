@@ -19,6 +19,8 @@ Compositor::Compositor(Filter filter) : filter_(filter), memory_(65536, 0), dirt
   shown_.textMode = true;  // black until the first picture arrives
   shown_.tick = 0;
   source_.resize(ScanWidth + 1);
+  for (auto& slot : sourceRows_) slot.resize(ScanWidth);
+  blended_.resize(ScanWidth);
 }
 
 void Compositor::SetSize(int width, int height) {
@@ -181,13 +183,6 @@ const uint32_t* Compositor::ScaledRow(int row, int x0, int x1) {
   ScanRow({memory_.data(), shown_.dac6.data(), shown_.maxScanLine, shown_.textMode}, colours_, row,
           source_.data(), from, to);
   source_[ScanWidth] = source_[ScanWidth - 1];
-  const int block = width_ / ScanWidth;
-  if (block * ScanWidth == width_ && x0 % block == 0 && (x1 + 1) % block == 0) {
-    // A whole multiple: each pixel repeated, nothing blended.
-    uint32_t* o = out.data() + x0;
-    for (int x = x0 / block; x <= x1 / block; ++x) o = std::fill_n(o, block, source_[x]);
-    return out.data();
-  }
   for (int x = x0; x <= x1; ++x) {
     const Tap tap = columns_[x];
     const uint32_t a = source_[tap.first];
@@ -196,18 +191,52 @@ const uint32_t* Compositor::ScaledRow(int row, int x0, int x1) {
   return out.data();
 }
 
+// Picture columns s0..s1 of picture row `row` as colours, kept in the slot of the row's parity.
+const uint32_t* Compositor::SourceRow(int row, int s0, int s1) {
+  const int slot = row & 1;
+  std::vector<uint32_t>& out = sourceRows_[slot];
+  if (sourceRow_[slot] == row) return out.data();
+  sourceRow_[slot] = row;
+  ScanRow({memory_.data(), shown_.dac6.data(), shown_.maxScanLine, shown_.textMode}, colours_, row,
+          out.data(), s0, s1);
+  return out.data();
+}
+
 void Compositor::DrawBand(uint32_t* out, size_t pitch, const Band& band) {
   const int shownRows = ShownRows(shown_.maxScanLine);
   const auto [x0, x1] = OutputColumns(band);
   if (x1 < x0) return;
   const size_t bytes = static_cast<size_t>(x1 - x0 + 1) * 4;
-  scaledRow_ = {-1, -1};
+  const int block = width_ / ScanWidth;
+  const bool wholeBlocks = block * ScanWidth == width_ && x0 % block == 0 && (x1 + 1) % block == 0;
+  scaledRow_ = sourceRow_ = {-1, -1};
+  Tap above{-1, 0};
   for (int y = band.first; y <= band.last; ++y) {
     uint32_t* row = out + size_t(y) * pitch;
-    const Tap tap = rows_[y];
-    // Rows repeat: one like the last is copied from it, not rebuilt.
+    Tap tap = rows_[y];
+    if (tap.first + 1 >= shownRows) tap.weight = 0;
+    // A row like the one above is copied from it, not rebuilt.
+    if (tap.first == above.first && tap.weight == above.weight) {
+      std::memcpy(row + x0, row - pitch + x0, bytes);
+      continue;
+    }
+    above = tap;
+    if (wholeBlocks) {
+      // Each pixel a whole block across: blended (if at all) at the picture's width, then
+      // widened; the same sums as blending the widened rows, a block's worth fewer.
+      const int s0 = x0 / block, s1 = x1 / block;
+      const uint32_t* source = SourceRow(tap.first, s0, s1);
+      if (tap.weight != 0) {
+        const uint32_t* next = SourceRow(tap.first + 1, s0, s1);
+        for (int s = s0; s <= s1; ++s) blended_[s] = Blend(source[s], next[s], tap.weight);
+        source = blended_.data();
+      }
+      uint32_t* o = row + x0;
+      for (int s = s0; s <= s1; ++s) o = std::fill_n(o, block, source[s]);
+      continue;
+    }
     const uint32_t* a = ScaledRow(tap.first, x0, x1);
-    if (tap.weight == 0 || tap.first + 1 >= shownRows) {
+    if (tap.weight == 0) {
       std::memcpy(row + x0, a + x0, bytes);
       continue;
     }

@@ -51,6 +51,7 @@ class Compositor {
   std::pair<int, int> OutputColumns(const Band& band) const;
   void DrawBand(uint32_t* out, size_t pitch, const Band& band);
   const uint32_t* ScaledRow(int row, int x0, int x1);
+  const uint32_t* SourceRow(int row, int s0, int s1);
 
   Filter filter_;
   int width_ = 0, height_ = 0;
@@ -66,6 +67,9 @@ class Compositor {
   std::array<std::vector<uint32_t>, 2> scaled_;  // horizontally scaled picture rows
   std::array<int, 2> scaledRow_{-1, -1};
   std::vector<uint32_t> source_;
+  std::array<std::vector<uint32_t>, 2> sourceRows_;  // picture rows as colours
+  std::array<int, 2> sourceRow_{-1, -1};
+  std::vector<uint32_t> blended_;
 };
 
 }  // namespace quillex::host
