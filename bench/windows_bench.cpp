@@ -9,32 +9,21 @@
 #include "carried/carried.h"
 #include "gfx/sprite.h"
 #include "imaging/colour_tables.h"
-#include "support/fake_platform.h"
 #include "support/screen_blocks.h"
 #include "windows/stopwatch.h"
 #include "windows/window.h"
+#include "windows/windows_fixture.h"
 
 namespace quillex {
 namespace {
 
-// Every window of the busiest moment, open on fresh buffers with tables from a grey ramp.
-struct BusyDesktop {
-  std::vector<uint8_t> background = std::vector<uint8_t>(BlockBytes, 3);
-  std::vector<uint8_t> scratch = std::vector<uint8_t>(BlockBytes, 0);
-  std::vector<uint8_t> fire = std::vector<uint8_t>(BlockBytes, 204);
-  std::vector<uint8_t> back = std::vector<uint8_t>(BlockBytes, 0);
+// Every window of the busiest moment, open on the windows tests' desktop, with colour tables
+// built from a made-up palette.
+struct BusyDesktop : testing::WindowsFixture {
   std::vector<uint8_t> cube = std::vector<uint8_t>(32768, 0);
   std::vector<uint8_t> picture = testing::EllipseSprite(229, 161);
   std::vector<uint8_t> scaled = testing::EllipseSprite(74, 53);
   std::vector<uint8_t> plate = testing::EllipseSprite(103, 85);
-  testing::FakePlatform platform;
-  Screens screens;
-  ColourTables tables;
-  Distortion distortion;
-  std::atomic<uint16_t> ticks{140};
-  RandomSource random;
-  Pointer pointer{platform, screens};
-  Desktop desktop{screens, tables, distortion, ticks, random, pointer};
   StopwatchWindow clock{desktop};
   Window cooking{desktop}, result{desktop}, skeleton{desktop}, current{desktop}, serving{desktop};
   ShortString titles[5] = {ToShortString("Cooking in Progress ..."),
@@ -42,12 +31,10 @@ struct BusyDesktop {
                            ToShortString("Current State"), ToShortString("Suggested Serving")};
 
   BusyDesktop() {
-    testing::WireScreens(screens, background, scratch, fire, back, platform.VideoMemory());
     uint8_t palette[768];
     for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>((i * 7 + i / 3) & 63);
     BuildColourTables(tables, palette, cube.data());
     random.Seed(1);
-    pointer.PosX = -100;
 
     clock.Open(200, 30, 116, 36);
     clock.StayOnTop = 1;

@@ -2,9 +2,9 @@
 # program, its manual page, a menu entry, icons drawn from the carried picture, AppStream
 # metadata and the documents.
 set(QUILLEX_APP_ID "org.quillex.Quillex" CACHE STRING "Reverse-DNS name of the desktop entry")
-set(QUILLEX_HOMEPAGE "https://quillex.example.org/" CACHE STRING "Home page, ending in /")
-set(QUILLEX_MAINTAINER "The Quillex authors <quillex@example.org>" CACHE STRING
-    "Maintainer of the package, as Name <address>")
+# The project has no mail address: whoever distributes the package names themselves here.
+set(QUILLEX_PACKAGE_MAINTAINER "The Quillex authors" CACHE STRING
+    "Maintainer of the Debian package, as Name <address> when it is distributed")
 set(quillex_icon_sizes 16 22 24 32 48 64 128 256)
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(staged ${CMAKE_BINARY_DIR}/packaging)

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "outputs/png_writer.h"
 #include "outputs/run_cleanup.h"
@@ -32,14 +35,31 @@ int MakeFolders(const fs::path& dir) {
   return 0;
 }
 
+std::string NumberedName(const char* prefix, long number) {
+  char name[40];
+  std::snprintf(name, sizeof name, "%s-%05ld.png", prefix, number);
+  return name;
+}
+
 }  // namespace
 
+std::string OpeningFrameName(long retrace) {
+  return NumberedName("opening", retrace);
+}
+
+std::string EndingFrameName(long retrace) {
+  return NumberedName("ending", retrace);
+}
+
 bool IsFrameFileName(const std::string& name) {
-  if (name.size() != 14 || !name.starts_with("tick-") || !name.ends_with(".png")) return false;
-  for (size_t i = 5; i < 10; ++i) {
-    if (name[i] < '0' || name[i] > '9') return false;
+  for (const std::string_view prefix : {"tick-", "opening-", "ending-"}) {
+    if (name.size() != prefix.size() + 9 || !name.starts_with(prefix) || !name.ends_with(".png")) {
+      continue;
+    }
+    const std::string_view digits = std::string_view(name).substr(prefix.size(), 5);
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   }
-  return true;
+  return false;
 }
 
 FramesFolder::~FramesFolder() {
@@ -64,7 +84,11 @@ std::string FramesFolder::Prepare(const std::string& dir) {
 }
 
 int FramesFolder::Write(uint16_t tick, const uint8_t* pixels, const uint8_t* dac6) {
-  const std::string path = FrameFileName(work_, tick);
+  return WriteNamed(fs::path(FrameFileName("", tick)).filename().string(), pixels, dac6);
+}
+
+int FramesFolder::WriteNamed(const std::string& name, const uint8_t* pixels, const uint8_t* dac6) {
+  const std::string path = work_ + "/" + name;
   const int error = WritePngFile(path, pixels, dac6);
   // The first pass of the frame loop presents tick 75 twice: the second picture wins.
   if (error == 0 && (written_.empty() || written_.back() != path)) written_.push_back(path);

@@ -7,7 +7,15 @@
 
 namespace quillex::host {
 
-// True for a frame file's name: tick-NNNNN.png, five digits.
+// Pictures outside the frame loop are named by the retrace at which each first showed,
+// counted from 0 at power-on (retrace R begins (17025 R + 16949) / 1193182 s after it):
+// opening-RRRRR.png for the title card, its fades and the switch to the desktop, and
+// ending-RRRRR.png for the collapse and the fade.
+std::string OpeningFrameName(long retrace);
+std::string EndingFrameName(long retrace);
+
+// True for a frame file's name: tick-NNNNN.png, opening-RRRRR.png or ending-RRRRR.png, five
+// digits each.
 bool IsFrameFileName(const std::string& name);
 
 class FramesFolder {
@@ -20,8 +28,10 @@ class FramesFolder {
   // Creates the folder (and missing parents), locks it against other runs and opens the private
   // folder. Empty on success, otherwise the reason.
   std::string Prepare(const std::string& dir);
-  // 0, or the errno of the failed write.
+  // A pass's frame, tick-NNNNN.png: 0, or the errno of the failed write.
   int Write(uint16_t tick, const uint8_t* pixels, const uint8_t* dac6);
+  // A picture under its own name (one of the names above): 0 or errno.
+  int WriteNamed(const std::string& name, const uint8_t* pixels, const uint8_t* dac6);
   // Removes the frame files of earlier runs and moves this run's in: 0 or errno.
   int Commit();
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "outputs/output_file.h"
+#include "outputs/video_output.h"
 
 namespace quillex::host {
 
 // Encodes one image's pixels (palette indices) as GIF LZW data with 8-bit codes, in sub-blocks.
 void GifLzw(const std::vector<uint8_t>& indices, std::vector<uint8_t>& out);
 
-class GifWriter {
+class GifWriter : public VideoOutput {
  public:
   // The picture of one retrace: 320 x 400 palette indices (rows as scanned out) and the 6-bit DAC.
   static constexpr int kWidth = 320, kLines = 400;
@@ -20,19 +20,12 @@ class GifWriter {
   // sampled evenly, so 200 rows take every other line of the 400.
   GifWriter(int width, int height);
 
-  int Open(const OutputTarget& target);
-  // One retrace (70 a second). Only a changed picture becomes a frame; a frame shorter than 2
-  // hundredths gives way to the next, and every frame starts at the nearest hundredth of its
-  // own time. 0 or errno.
-  int AddRetrace(const uint8_t* indices, const uint8_t* dac6);
+  int Open(const OutputTarget& target) override;
+  // Only a changed picture becomes a frame; a frame shorter than 2 hundredths gives way to the
+  // next, and every frame starts at the nearest hundredth of its own time.
+  int AddRetrace(const uint8_t* indices, const uint8_t* dac6) override;
   // Ends the last frame at the last retrace's time: 0 or errno (and nothing left).
-  int Finish();
-  // Renames the finished file into place: 0 or errno.
-  int Commit() { return file_.Commit(); }
-  int Close() {
-    const int error = Finish();
-    return error != 0 ? error : Commit();
-  }
+  int Finish() override;
 
  private:
   struct Picture {
@@ -46,7 +39,6 @@ class GifWriter {
 
   int width_, height_, scaleX_;
   std::vector<int> lineOfRow_;  // the scan line each output row shows
-  OutputFile file_;
   Picture pending_, shown_;
   bool hasPending_ = false, hasShown_ = false;
   long retraces_ = 0;

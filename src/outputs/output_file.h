@@ -43,6 +43,8 @@ class OutputFile {
 
   int fd() const { return fd_; }
   bool Direct() const { return temp_.empty(); }
+  // False for a FIFO, socket or device.
+  bool Regular() const { return target_.regular; }
   // The file to write: the temporary file, or the stream's own path.
   const std::string& WritePath() const { return temp_.empty() ? target_.resolved : temp_; }
   // Closes our descriptor, leaving the file for another program (the encoder) to write.

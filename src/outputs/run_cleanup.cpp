@@ -106,10 +106,6 @@ void CatchStopSignals() {
   for (const int number : kStopSignals) sigaction(number, &action, nullptr);
 }
 
-int PendingStop() {
-  return caught;
-}
-
 void StopIfAsked() {
   if (caught != 0) EndBySignal(caught);
 }

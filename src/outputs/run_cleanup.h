@@ -26,8 +26,6 @@ void TakeBack();
 // SIGINT, SIGTERM and SIGHUP set a flag instead of ending the process, and interrupt a system
 // call waiting on them (EINTR), so the run notices at its next step.
 void CatchStopSignals();
-// The stop signal caught so far, or 0.
-int PendingStop();
 // When a stop signal was caught: takes the run back and ends the process by that signal.
 void StopIfAsked();
 // Takes the run back and ends the process by the signal, with its default action.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 
 #include "monitor/scan_out.h"
 #include "monitor/video_frame.h"
@@ -24,47 +25,43 @@ namespace {
 constexpr size_t kIndexBytes = size_t{VideoSourceWidth} * VideoSourceLines;
 constexpr size_t kPaletteBytes = 1024;
 
-std::string LowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
-
-// Sharp scaling: whole multiples of each picture pixel by repetition, then (only when the size
-// asks for more) one linear step for the remainder, so every row keeps nearly the same height.
+// Whole blocks of 320 x 200 keep today's exact pixels and are tagged to show at 4:3; any other
+// size shows the picture at 4:3 in the middle, with black bars and square pixels.
 std::string ScaleFilters(VideoSize size, const std::string& lastOptions) {
-  const int wide = std::max(1, size.width / VideoSourceWidth);
-  const int tall = std::max(1, size.height / 200);
-  const int blockWidth = VideoSourceWidth * wide, blockHeight = 200 * tall;
-  if (blockWidth == size.width && blockHeight == size.height) {
+  if (size.width % VideoSourceWidth == 0 && size.height % 200 == 0) {
+    const int across = 4 * size.height, down = 3 * size.width;
+    const int common = std::gcd(across, down);
     return "scale=" + std::to_string(size.width) + ":" + std::to_string(size.height) +
-           ":flags=neighbor" + lastOptions;
+           ":flags=neighbor" + lastOptions + ",setsar=" + std::to_string(across / common) + ":" +
+           std::to_string(down / common);
   }
-  return "scale=" + std::to_string(blockWidth) + ":" + std::to_string(blockHeight) +
-         ":flags=neighbor,format=rgb24,scale=" + std::to_string(size.width) + ":" +
-         std::to_string(size.height) + ":flags=bilinear" + lastOptions;
+  int width = size.width, height = size.height;
+  if (width * 3 > height * 4) {
+    width = height * 4 / 3 / 2 * 2;
+  } else {
+    height = width * 3 / 4 / 2 * 2;
+  }
+  // Sharp scaling: whole multiples of each picture pixel by repetition, then (only when the size
+  // asks for more) one linear step for the remainder, so every row keeps nearly the same height.
+  const int blockWidth = VideoSourceWidth * std::max(1, width / VideoSourceWidth);
+  const int blockHeight = 200 * std::max(1, height / 200);
+  std::string filters =
+      "scale=" + std::to_string(blockWidth) + ":" + std::to_string(blockHeight) + ":flags=neighbor";
+  if (blockWidth != width || blockHeight != height) {
+    filters += ",format=rgb24,scale=" + std::to_string(width) + ":" + std::to_string(height) +
+               ":flags=bilinear";
+  }
+  filters += lastOptions;
+  if (width != size.width || height != size.height) {
+    // Even offsets keep the halved colour planes of 4:2:0 in step with the picture.
+    filters += ",pad=" + std::to_string(size.width) + ":" + std::to_string(size.height) + ":" +
+               std::to_string((size.width - width) / 4 * 2) + ":" +
+               std::to_string((size.height - height) / 4 * 2) + ":black";
+  }
+  return filters + ",setsar=1";
 }
 
 }  // namespace
-
-std::optional<Container> ContainerOf(const std::string& path) {
-  const std::string extension = LowerExtension(path);
-  if (extension == ".mp4" || extension == ".m4v") return Container::Mp4;
-  if (extension == ".mov") return Container::Mov;
-  if (extension == ".mkv") return Container::Mkv;
-  if (extension == ".webm") return Container::Webm;
-  if (extension == ".gif") return Container::Gif;
-  return std::nullopt;
-}
-
-const char* ContainerList() {
-  return ".mp4, .m4v, .mov, .mkv, .webm or .gif";
-}
-
-bool Streamable(Container container) {
-  return container == Container::Mkv || container == Container::Webm || container == Container::Gif;
-}
 
 std::vector<std::string> FfmpegArguments(Container container, VideoSize size,
                                          const std::string& file) {
@@ -119,11 +116,12 @@ VideoRecorder::~VideoRecorder() {
   file_.Discard();
 }
 
-int VideoRecorder::Open(const OutputTarget& target, Container container, VideoSize size) {
+int VideoRecorder::Open(const OutputTarget& target) {
   if (const int error = file_.Open(target)) return error;
   // ffmpeg opens a temporary file itself, by a file: URL of its absolute path so that no part of
   // a name is read as a protocol or an option; a stream it gets as its standard output.
   const bool direct = file_.Direct();
+  streaming_ = direct;
   const std::string url =
       direct ? "pipe:1" : "file:" + std::filesystem::absolute(file_.WritePath()).string();
   const int output = direct ? file_.fd() : -1;
@@ -142,7 +140,7 @@ int VideoRecorder::Open(const OutputTarget& target, Container container, VideoSi
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
   if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
   if (log_ >= 0) posix_spawn_file_actions_adddup2(&actions, log_, STDERR_FILENO);
-  const std::vector<std::string> arguments = FfmpegArguments(container, size, url);
+  const std::vector<std::string> arguments = FfmpegArguments(container_, size_, url);
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -230,7 +228,18 @@ void VideoRecorder::Stop() {
   run::DropEncoder();
 }
 
-std::string VideoRecorder::FailureReason() const {
+VideoFailure VideoRecorder::Explain(int error) {
+  if (error == EPIPE) {
+    // The encoder ended early: what it met says why.
+    Finish();
+  } else if (error != EIO) {
+    return VideoOutput::Explain(error);
+  }
+  std::string reason = EncoderReason();
+  return {streaming_ && reason == std::strerror(EPIPE), reason};
+}
+
+std::string VideoRecorder::EncoderReason() const {
   std::string log;
   if (log_ >= 0) {
     char buffer[4096];

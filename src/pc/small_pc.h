@@ -36,7 +36,6 @@ class SmallPc : public Platform {
   const FrontPanel& Panel() const { return panel_; }
 
   const MachineConfig& Config() const { return config_; }
-  Clock& TheClock() { return clock_; }
   // The vectors as they were when the program started.
   InterruptVector OriginalVector(uint8_t number) const { return originalVectors_[number]; }
   // Days DOS has counted from the midnight flag since power-on.

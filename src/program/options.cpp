@@ -3,41 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <set>
 #include <string_view>
 
 #include "outputs/quote.h"
-#include "outputs/video_recorder.h"
+#include "outputs/video_output.h"
 
 namespace quillex::host {
 namespace {
-
-enum class Takes { Nothing, Value };
-
-struct OptionSpec {
-  std::string_view name;
-  Takes takes;
-  bool headlessOnly;
-  bool windowOnly;
-};
-
-constexpr OptionSpec kOptions[] = {
-    {"--headless", Takes::Nothing, false, false},  {"--time", Takes::Value, false, false},
-    {"--frames", Takes::Value, true, false},       {"--record", Takes::Value, true, false},
-    {"--trace", Takes::Value, true, false},        {"--input", Takes::Value, true, false},
-    {"--mouse", Takes::Nothing, true, false},      {"--cpu", Takes::Value, false, false},
-    {"--display", Takes::Value, false, false},     {"--scale", Takes::Value, false, true},
-    {"--fullscreen", Takes::Nothing, false, true}, {"--help", Takes::Nothing, false, false},
-    {"--version", Takes::Nothing, false, false},   {"--video-size", Takes::Value, true, false},
-    {"--screenshots", Takes::Value, false, true},  {"--filter", Takes::Value, false, true},
-};
-
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& entry : kOptions) {
-    if (entry.name == name) return &entry;
-  }
-  return nullptr;
-}
 
 bool AllDigits(std::string_view text) {
   return !text.empty() &&
@@ -129,67 +101,249 @@ std::string ParseVideoSize(std::string_view value, Options& options) {
   return "";
 }
 
-// A GIF keeps exact colours only in whole blocks of the 320 x 400 scanned-out picture.
+// A GIF keeps exact colours only when every pixel is repeated whole: widths a multiple of 320,
+// and heights a multiple of 200 or the 4:3 height of the width (rows repeated unevenly).
 std::string CheckVideoSizeFits(const Options& options) {
   if (options.videoWidth == 0 || ContainerOf(options.recordFile) != Container::Gif) return "";
-  if (options.videoWidth % 320 == 0 && options.videoHeight % 200 == 0) return "";
-  return "--video-size: a .gif takes whole multiples of 320x200 (the default), e.g. 1600x1200";
+  if (options.videoWidth % 320 == 0 &&
+      (options.videoHeight % 200 == 0 || options.videoHeight * 4 == options.videoWidth * 3)) {
+    return "";
+  }
+  return "--video-size: a .gif takes a width a multiple of 320 and a height a multiple of 200 "
+         "or 3/4 of the width, e.g. 640x480 (the default) or 320x200";
 }
 
-std::string ApplyValue(std::string_view name, std::string_view value, Options& options) {
-  if (name == "--time") {
-    StartTime time{};
-    std::string why = ParseTime(value, time);
-    if (!why.empty()) return why;
-    options.time = time;
-  } else if (name == "--frames" || name == "--record" || name == "--trace") {
-    if (value.empty()) return "needs a non-empty path";
-    std::string& target = name == "--frames"   ? options.framesDir
-                          : name == "--record" ? options.recordFile
-                                               : options.traceFile;
-    target = value;
-    if (name == "--record") return CheckVideoName(options.recordFile);
-  } else if (name == "--video-size") {
-    return ParseVideoSize(value, options);
-  } else if (name == "--input") {
-    ParseResult script = ParseInputScript(std::string(value));
-    if (!script.error.empty()) return script.error;
-    options.input = std::move(script.options.input);
-  } else if (name == "--cpu") {
-    if (value != "286" && value != "386") return "must be 286 or 386";
-    options.cpu286 = value == "286";
-  } else if (name == "--display") {
-    if (value != "ega" && value != "vga") return "must be ega or vga";
-    options.displayEga = value == "ega";
-  } else if (name == "--scale") {
-    const auto scale = ParseDecimal(value, 1, 16);
-    if (!scale) return "must be a whole number 1..16";
-    options.scale = *scale;
-  } else if (name == "--screenshots") {
-    if (value.empty()) return "needs a non-empty path";
-    options.screenshotsDir = value;
-  } else if (name == "--filter") {
-    if (value != "sharp" && value != "nearest") return "must be sharp or nearest";
-    options.nearestFilter = value == "nearest";
+// Comma-separated TICK:ACTION items, sorted by tick; same-tick events keep their order.
+std::string ParseInputItems(std::string_view text, std::vector<ScriptedInput>& events) {
+  if (text.empty()) return "the script is empty";
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    ScriptedInput event{};
+    if (std::string why = ParseInputEvent(text.substr(start, comma - start), event); !why.empty()) {
+      return why;
+    }
+    events.push_back(event);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptedInput& a, const ScriptedInput& b) { return a.tick < b.tick; });
+  return "";
+}
+
+// What each option sets. A setter returns why the value was refused, or nothing.
+
+template <bool Options::*flag>
+std::string SetFlag(std::string_view, Options& options) {
+  options.*flag = true;
+  return "";
+}
+
+template <std::string Options::*path>
+std::string SetPath(std::string_view value, Options& options) {
+  if (value.empty()) return "needs a non-empty path";
+  options.*path = value;
+  return "";
+}
+
+std::string SetTime(std::string_view value, Options& options) {
+  StartTime time{};
+  std::string why = ParseTime(value, time);
+  if (why.empty()) options.time = time;
+  return why;
+}
+
+std::string SetRecord(std::string_view value, Options& options) {
+  std::string why = SetPath<&Options::recordFile>(value, options);
+  return why.empty() ? CheckVideoName(options.recordFile) : why;
+}
+
+std::string SetInput(std::string_view value, Options& options) {
+  options.input.clear();
+  return ParseInputItems(value, options.input);
+}
+
+std::string SetCpu(std::string_view value, Options& options) {
+  if (value != "286" && value != "386") return "must be 286 or 386";
+  options.cpu286 = value == "286";
+  return "";
+}
+
+std::string SetDisplay(std::string_view value, Options& options) {
+  if (value != "ega" && value != "vga") return "must be ega or vga";
+  options.displayEga = value == "ega";
+  return "";
+}
+
+std::string SetScale(std::string_view value, Options& options) {
+  const auto scale = ParseDecimal(value, 1, 16);
+  if (!scale) return "must be a whole number 1..16";
+  options.scale = *scale;
+  return "";
+}
+
+std::string SetFilter(std::string_view value, Options& options) {
+  if (value != "sharp" && value != "nearest") return "must be sharp or nearest";
+  options.nearestFilter = value == "nearest";
+  return "";
+}
+
+// Where an option belongs. Information options print and exit, so they end parsing.
+enum class Mode { Both, Headless, Window, Information };
+
+struct OptionSpec {
+  std::string_view name;   // --name
+  std::string_view alias;  // a short spelling, or empty
+  std::string_view value;  // what it takes, as --help shows it; empty: a flag
+  Mode mode;
+  std::string_view help;  // one paragraph; --help wraps it
+  std::string (*set)(std::string_view value, Options& options);
+};
+
+// In --help's order; a new mode starts a new paragraph there.
+constexpr OptionSpec kOptions[] = {
+    {"--headless", "", "", Mode::Both, "on a virtual clock, no window, as fast as it goes",
+     SetFlag<&Options::headless>},
+    {"--time", "", "HH:MM:SS.cc", Mode::Both,
+     "time of day the PC starts at, seeding the show's randomness (default: the local "
+     "time; .cc optional)",
+     SetTime},
+    {"--cpu", "", "286|386", Mode::Both, "the processor (default 386; 286 fails the show's check)",
+     SetCpu},
+    {"--display", "", "ega|vga", Mode::Both,
+     "the display (default vga; ega fails the show's check)", SetDisplay},
+
+    {"--frames", "", "DIR", Mode::Headless,
+     "the exact 320x200 pictures: one PNG per presented frame, DIR/tick-NNNNN.png, and those "
+     "before and after the frame loop, DIR/opening-RRRRR.png and DIR/ending-RRRRR.png (RRRRR: "
+     "the retrace, from 0 at power-on, that first showed it)",
+     SetPath<&Options::framesDir>},
+    {"--record", "", "FILE", Mode::Headless,
+     "a video of every picture shown, one per retrace (70 a second): .mp4/.m4v/.mov H.264 for any "
+     "player (its halved colour resolution blurs colour edges by a pixel), .mkv lossless, .webm "
+     "VP9, .gif exact colours; all but .gif need ffmpeg",
+     SetRecord},
+    {"--video-size", "", "WxH", Mode::Headless,
+     "the video's size (default 1600x1200, 4:3 with 5 x 6 pixels a pixel; a .gif is 640x480 "
+     "unless asked, to keep it light); any shape keeps the picture at 4:3, between black bars",
+     ParseVideoSize},
+    {"--trace", "", "FILE", Mode::Headless,
+     "frame, CRTC and exit events as JSON Lines (- is stdout)", SetPath<&Options::traceFile>},
+    {"--input", "", "SCRIPT", Mode::Headless,
+     "scripted input, comma-separated TICK:ACTION, the ACTION being key=HH (a keyboard "
+     "byte in hex), rdown or rup (the right button)",
+     SetInput},
+    {"--mouse", "", "", Mode::Headless, "a mouse driver is present (the right button needs it)",
+     SetFlag<&Options::mouse>},
+
+    {"--scale", "", "N", Mode::Window,
+     "window of 320N x 240N pixels, N = 1..16 (default: the largest that fits in nine tenths of "
+     "the screen)",
+     SetScale},
+    {"--fullscreen", "", "", Mode::Window, "start in full screen (Alt+Enter toggles)",
+     SetFlag<&Options::fullscreen>},
+    {"--filter", "", "sharp|nearest", Mode::Window,
+     "how pixels are enlarged: whole blocks with only the remainder blended (sharp, the default), "
+     "or nearest",
+     SetFilter},
+    {"--screenshots", "", "DIR", Mode::Window,
+     "where screenshots go (default: the pictures folder)", SetPath<&Options::screenshotsDir>},
+
+    {"--help", "-h", "", Mode::Information, "show this help and exit", SetFlag<&Options::help>},
+    {"--version", "-V", "", Mode::Information, "show the version and exit",
+     SetFlag<&Options::version>},
+};
+
+// An argument that names an option: its short spelling, or --name or --name=VALUE.
+const OptionSpec* FindOption(std::string_view arg) {
+  for (const OptionSpec& option : kOptions) {
+    if ((!option.alias.empty() && arg == option.alias) ||
+        arg.substr(0, arg.find('=')) == option.name)
+      return &option;
+  }
+  return nullptr;
+}
+
+bool BelongsTo(Mode mode, bool headless) {
+  if (mode == Mode::Headless) return headless;
+  if (mode == Mode::Window) return !headless;
+  return true;
+}
+
+// Options that belong to one mode only are refused in the other, rather than silently ignored.
+std::string CheckModes(const std::vector<const OptionSpec*>& seen, bool headless) {
+  for (const OptionSpec* option : seen) {
+    if (BelongsTo(option->mode, headless)) continue;
+    return std::string(option->name) + (headless ? ": not with --headless" : ": needs --headless");
   }
   return "";
 }
 
-void ApplyFlag(std::string_view name, Options& options) {
-  if (name == "--headless") options.headless = true;
-  if (name == "--mouse") options.mouse = true;
-  if (name == "--fullscreen") options.fullscreen = true;
-  if (name == "--help") options.help = true;
-  if (name == "--version") options.version = true;
+// Checks between options, once all are read.
+std::string CheckTogether(const Options& options) {
+  if (std::string why = CheckVideoSizeFits(options); !why.empty()) return why;
+  if (options.videoWidth != 0 && options.recordFile.empty()) return "--video-size: needs --record";
+  return "";
 }
 
-// Options that belong to one mode only are refused in the other, rather than silently ignored.
-std::string CheckModes(const std::set<std::string_view>& seen, bool headless) {
-  for (std::string_view name : seen) {
-    const OptionSpec* entry = FindOption(name);
-    if (entry->headlessOnly && !headless) return std::string(name) + ": needs --headless";
-    if (entry->windowOnly && headless) return std::string(name) + ": not with --headless";
+// Reads one option at argv[i], and its value from the next argument when it has no '='.
+std::string ReadOption(int argc, const char* const* argv, int& i, ParseResult& result,
+                       std::vector<const OptionSpec*>& seen) {
+  const std::string_view arg = argv[i];
+  const OptionSpec* option = FindOption(arg);
+  if (option == nullptr) {
+    if (!arg.starts_with("--")) return "unexpected argument " + Quoted(std::string(arg));
+    return "unknown option " + Quoted(std::string(arg.substr(0, arg.find('='))));
   }
+  const std::string label(option->name);
+  const size_t equals = arg == option->alias ? std::string_view::npos : arg.find('=');
+  std::string_view value;
+  if (option->value.empty()) {
+    if (equals != std::string_view::npos) return label + ": takes no value";
+  } else if (equals != std::string_view::npos) {
+    value = arg.substr(equals + 1);
+  } else if (i + 1 < argc) {
+    value = argv[++i];
+  } else {
+    return label + ": missing value";
+  }
+  if (!option->value.empty() && std::find(seen.begin(), seen.end(), option) != seen.end()) {
+    return label + ": given twice";
+  }
+  seen.push_back(option);
+  const std::string why = option->set(value, result.options);
+  return why.empty() ? "" : label + ": " + why;
+}
+
+// "  --name VALUE" in a column wide enough for most, then the help wrapped to fit a terminal
+// of 80 columns with room to spare.
+void AppendOption(const OptionSpec& option, std::string& text) {
+  constexpr size_t kHelpColumn = 24, kWidth = 79;
+  std::string line = "  ";
+  if (!option.alias.empty()) line += std::string(option.alias) + ", ";
+  line += option.name;
+  if (!option.value.empty()) line += " " + std::string(option.value);
+  line.append(line.size() + 2 <= kHelpColumn ? kHelpColumn - line.size() : 2, ' ');
+  bool lineHasWords = false;
+  std::string_view help = option.help;
+  while (!help.empty()) {
+    const std::string_view word = help.substr(0, help.find(' '));
+    help.remove_prefix(std::min(help.size(), word.size() + 1));
+    if (lineHasWords && line.size() + 1 + word.size() > kWidth) {
+      text += line + "\n";
+      line.assign(kHelpColumn, ' ');
+      lineHasWords = false;
+    }
+    line += std::string(lineHasWords ? " " : "") + std::string(word);
+    lineHasWords = true;
+  }
+  text += line + "\n";
+}
+
+std::string_view Heading(Mode mode) {
+  if (mode == Mode::Headless) return "Headless only:\n";
+  if (mode == Mode::Window) return "Window only:\n";
   return "";
 }
 
@@ -197,119 +351,56 @@ std::string CheckModes(const std::set<std::string_view>& seen, bool headless) {
 
 ParseResult ParseInputScript(const std::string& script) {
   ParseResult result;
-  const std::string_view text = script;
-  if (text.empty()) {
-    result.error = "--input: the script is empty";
-    return result;
+  if (std::string why = ParseInputItems(script, result.options.input); !why.empty()) {
+    result.error = "--input: " + why;
   }
-  size_t start = 0;
-  while (true) {
-    const size_t comma = text.find(',', start);
-    const std::string_view item = text.substr(start, comma - start);
-    ScriptedInput event{};
-    std::string why = ParseInputEvent(item, event);
-    if (!why.empty()) {
-      result.error = "--input: " + why;
-      return result;
-    }
-    result.options.input.push_back(event);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  std::stable_sort(result.options.input.begin(), result.options.input.end(),
-                   [](const ScriptedInput& a, const ScriptedInput& b) { return a.tick < b.tick; });
   return result;
 }
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
   ParseResult result;
-  std::set<std::string_view> seen;
+  std::vector<const OptionSpec*> seen;
   for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "-h") arg = "--help";
-    if (arg == "-V") arg = "--version";
-    if (!arg.starts_with("--")) {
-      result.error = "unexpected argument " + Quoted(std::string(arg));
-      return result;
-    }
-    const size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* entry = FindOption(name);
-    if (entry == nullptr) {
-      result.error = "unknown option " + Quoted(std::string(name));
-      return result;
-    }
-    const std::string label(name);
-    if (entry->takes == Takes::Nothing) {
-      if (equals != std::string_view::npos) {
-        result.error = label + ": takes no value";
-        return result;
-      }
-      ApplyFlag(name, result.options);
-      if (result.options.help || result.options.version) return result;
-    } else {
-      std::string_view value;
-      if (equals != std::string_view::npos) {
-        value = arg.substr(equals + 1);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      } else {
-        result.error = label + ": missing value";
-        return result;
-      }
-      if (seen.contains(name)) {
-        result.error = label + ": given twice";
-        return result;
-      }
-      std::string why = ApplyValue(name, value, result.options);
-      if (!why.empty()) {
-        // The input script's messages already name their option.
-        result.error = why.starts_with("--") ? why : label + ": " + why;
-        return result;
-      }
-    }
-    seen.insert(entry->name);
+    result.error = ReadOption(argc, argv, i, result, seen);
+    if (!result.error.empty() || seen.back()->mode == Mode::Information) return result;
   }
   result.error = CheckModes(seen, result.options.headless);
-  if (result.error.empty()) result.error = CheckVideoSizeFits(result.options);
-  if (result.error.empty() && seen.contains("--video-size") && !seen.contains("--record")) {
-    result.error = "--video-size: needs --record";
-  }
+  if (result.error.empty()) result.error = CheckTogether(result.options);
   return result;
 }
 
+std::vector<std::string> CommandLineNotes(const Options& options) {
+  std::vector<std::string> notes;
+  const bool rightButton = std::any_of(
+      options.input.begin(), options.input.end(),
+      [](const ScriptedInput& event) { return event.kind != ScriptedInput::Kind::Key; });
+  if (rightButton && !options.mouse) {
+    // Without a driver the show never asks for the button, just as on the PC.
+    notes.push_back(
+        "--input: the right button needs a mouse driver (--mouse); the show will not "
+        "see rdown or rup");
+  }
+  if (options.headless && options.framesDir.empty() && options.recordFile.empty() &&
+      options.traceFile.empty()) {
+    notes.push_back("nothing to write: give --frames, --record or --trace");
+  }
+  return notes;
+}
+
 std::string UsageText() {
-  return "Usage: quillex [OPTION]...\n"
-         "Runs the show in a window, or headless on a virtual clock.\n"
-         "\n"
-         "  --headless            run on a virtual clock without a window, as fast as possible\n"
-         "  --time HH:MM:SS.cc    time of day the PC starts at (seeds the show's randomness);\n"
-         "                        default: the local time\n"
-         "  --cpu 286|386         the processor (default 386; 286 fails the show's check)\n"
-         "  --display ega|vga     the display (default vga; ega fails the show's check)\n"
-         "\n"
-         "Headless only:\n"
-         "  --frames DIR          one PNG per presented frame, DIR/tick-NNNNN.png\n"
-         "  --record FILE         a video of every picture shown, timed to the retrace (70 Hz):\n"
-         "                        .mp4/.m4v/.mov H.264 for any player (its halved colour\n"
-         "                        resolution blurs colour edges by a pixel), .mkv lossless,\n"
-         "                        .webm VP9, .gif exact colours; all but .gif need ffmpeg\n"
-         "  --video-size WxH      the video's size (default 1600x1200: 5 x 6 pixels a pixel,\n"
-         "                        4:3; a .gif 320x200 unless asked, for its weight)\n"
-         "  --trace FILE          frame, CRTC and exit events as JSON Lines\n"
-         "  --input SCRIPT        scripted input, comma-separated TICK:ACTION with ACTION one of\n"
-         "                        key=HH (a keyboard byte in hex), rdown, rup (right button)\n"
-         "  --mouse               a mouse driver is present\n"
-         "\n"
-         "Window only:\n"
-         "  --scale N             window of 320N x 240N pixels, N = 1..16\n"
-         "  --fullscreen          start in full screen (Alt+Enter toggles)\n"
-         "  --filter sharp|nearest  how pixels are enlarged: whole blocks with only the\n"
-         "                        remainder blended (sharp, the default), or nearest\n"
-         "  --screenshots DIR     where screenshots go (default: the pictures folder)\n"
-         "\n"
-         "  -h, --help            show this help and exit\n"
-         "  -V, --version         show the version and exit\n"
+  std::string text =
+      "Usage: quillex [OPTION]...\n"
+      "Runs the show in a window, or headless on a virtual clock.\n";
+  const OptionSpec* previous = nullptr;
+  for (const OptionSpec& option : kOptions) {
+    if (previous == nullptr || previous->mode != option.mode) {
+      text += "\n";
+      text += Heading(option.mode);
+    }
+    AppendOption(option, text);
+    previous = &option;
+  }
+  return text +
          "\n"
          "Values go after a space or an equals sign (--time=12:00:00.00).\n"
          "\n"

@@ -46,6 +46,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv);
 // The --input script alone: comma-separated TICK:ACTION. Empty error on success.
 ParseResult ParseInputScript(const std::string& script);
 
+// What a valid command line will not do although it may seem to (right-button input without a
+// mouse driver, a headless run that writes nothing): one line each, for standard error.
+std::vector<std::string> CommandLineNotes(const Options& options);
+
 // For --help (ends in a newline).
 std::string UsageText();
 // "Try 'quillex --help' for more information."

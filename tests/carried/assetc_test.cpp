@@ -1,13 +1,13 @@
 // The asset compiler refuses a broken asset with one line naming the file and the rule.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 
 #include "common/indexed_png.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace quillex {
 namespace {
@@ -16,33 +16,26 @@ namespace fs = std::filesystem;
 
 struct CompilerRun {
   int Status;
-  std::string Output;
+  std::string Output;  // standard output and error
 };
 
 class AssetCopy {
  public:
   AssetCopy() {
-    dir_ = fs::temp_directory_path() / ("quillex-assets-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-    fs::copy(fs::path(QUILLEX_SOURCE_DIR) / "assets", dir_ / "assets", fs::copy_options::recursive);
+    fs::copy(fs::path(QUILLEX_SOURCE_DIR) / "assets", dir_.Path("assets"),
+             fs::copy_options::recursive);
   }
-  ~AssetCopy() { fs::remove_all(dir_); }
 
-  std::string Path(const std::string& name) const { return (dir_ / "assets" / name).string(); }
+  std::string Path(const std::string& name) const { return dir_.Path("assets/" + name); }
 
   CompilerRun Compile() const {
-    const std::string command = std::string(QUILLEX_ASSETC) + " " + (dir_ / "assets").string() +
-                                " " + (dir_ / "out.cpp").string() + " 2>&1";
-    CompilerRun run{0, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) run.Output += buffer;
-    run.Status = pclose(pipe);
-    return run;
+    const testing::ChildRun run =
+        testing::Run({QUILLEX_ASSETC, dir_.Path("assets"), dir_.Path("out.cpp")});
+    return {run.code, run.out + run.err};
   }
 
  private:
-  fs::path dir_;
+  testing::TempDir dir_;
 };
 
 void ReplaceText(const std::string& path, const std::string& from, const std::string& to) {

@@ -6,11 +6,14 @@
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/files.h"
+
 namespace {
+
+namespace testing = quillex::testing;
 
 struct Rgb {
   int R = -1, G = -1, B = -1;
@@ -18,8 +21,8 @@ struct Rgb {
 using Palette = std::array<Rgb, 256>;
 
 Palette LoadPalette() {
-  std::ifstream in(std::string(QUILLEX_SOURCE_DIR) + "/assets/palette.txt");
-  EXPECT_TRUE(in) << "assets/palette.txt missing";
+  std::istringstream in(testing::ReadFile(QUILLEX_SOURCE_DIR "/assets/palette.txt"));
+  EXPECT_FALSE(in.str().empty()) << "assets/palette.txt missing";
   Palette pal;
   std::string line;
   while (std::getline(in, line)) {

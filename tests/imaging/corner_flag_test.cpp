@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/guarded_block.h"
+#include "support/guarded_test.h"
 
 namespace quillex {
 namespace {
@@ -24,7 +24,10 @@ struct Buffers {
     screens.BackBuffer = back.data();
     screens.DrawTarget.store(scratch.data());
   }
-  ~Buffers() { testing::ExpectGuardsIntact({&background, &scratch, &back}); }
+  ~Buffers() {
+    testing::ExpectGuardsIntact(
+        {{"background", &background}, {"scratch", &scratch}, {"back buffer", &back}});
+  }
 };
 
 bool Inside(int o, int left, int top, int right, int bottom) {

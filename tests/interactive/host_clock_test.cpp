@@ -158,5 +158,20 @@ TEST_F(PausedClock, TimeStandsStillStepsOnePeriodAndResumesInPhase) {
   }
 }
 
+// Steps are for a paused PC: those asked for while it runs are dropped, not taken one after
+// another once it pauses.
+TEST_F(PausedClock, StepsAskedForWhileRunningAreDropped) {
+  Run();
+  WaitForTicks(3);
+  constexpr uint32_t Steps = 8;
+  for (uint32_t i = 0; i < Steps; ++i) clock.Step();
+  const uint32_t ticksBefore = log.ticks;
+  clock.SetPaused(true);
+  std::this_thread::sleep_for(800ms);  // eight steps would take 440 ms
+  // One tick may come before the pause takes hold at the next wait.
+  EXPECT_LE(log.ticks.load() - ticksBefore, 2u)
+      << "the PC went on after the pause: steps asked for while it ran were taken";
+}
+
 }  // namespace
 }  // namespace quillex

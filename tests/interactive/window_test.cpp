@@ -6,25 +6,22 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 #if __has_include(<X11/Xlib.h>)
@@ -32,12 +29,14 @@
 #define QUILLEX_HAVE_XLIB_HEADER 1
 #endif
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using quillex::testing::Child;
+using quillex::testing::ChildOptions;
+using quillex::testing::ReadFile;
+using quillex::testing::TempDir;
 
 bool OnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -51,133 +50,6 @@ bool OnPath(const std::string& program) {
   }
   return false;
 }
-
-// The environment with some variables set (name=value) and others removed (name alone).
-std::vector<std::string> Environment(const std::vector<std::string>& changes) {
-  std::vector<std::string> result;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string line = *entry;
-    const std::string name = line.substr(0, line.find('='));
-    bool changed = false;
-    for (const std::string& change : changes) {
-      changed = changed || change.substr(0, change.find('=')) == name;
-    }
-    if (!changed) result.push_back(line);
-  }
-  for (const std::string& change : changes) {
-    if (change.find('=') != std::string::npos) result.push_back(change);
-  }
-  return result;
-}
-
-// A child process with its standard output and error in pipes; killed if still running at the
-// end.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-        int extraFd = -1) {
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return;
-    if (pipe2(err, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
-    std::vector<char*> args, vars;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-    vars.push_back(nullptr);
-    // A test run in the background inherits SIGINT ignored; the child gets the defaults.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    if (posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), vars.data()) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(out[1]);
-    close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-    if (err_ >= 0) close(err_);
-  }
-
-  bool Started() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
-
-  // The exit code once the process has ended within the timeout, reading its output meanwhile;
-  // -1 for an ending by a signal; nothing if it still runs.
-  std::optional<int> Wait(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!status_) {
-      Drain(10);
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      } else if (Clock::now() >= deadline) {
-        return std::nullopt;
-      }
-    }
-    while (Drain(0)) {
-    }
-    return status_;
-  }
-  const std::string& Output() const { return output_; }
-  // What it said on stderr so far.
-  const std::string& Errors() {
-    while (Drain(0)) {
-    }
-    return errors_;
-  }
-
- private:
-  bool Drain(int waitMs) {
-    if (out_ < 0 && err_ < 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-      return false;
-    }
-    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-    if (poll(fds, 2, waitMs) <= 0) return false;
-    bool any = false;
-    for (pollfd& fd : fds) {
-      if (fd.fd < 0 || fd.revents == 0) continue;
-      int& own = fd.fd == out_ ? out_ : err_;
-      std::string& text = fd.fd == out_ ? output_ : errors_;
-      char buffer[4096];
-      const ssize_t got = read(fd.fd, buffer, sizeof buffer);
-      if (got <= 0) {  // the child closed it; it may still run
-        close(own);
-        own = -1;
-        continue;
-      }
-      text.append(buffer, static_cast<size_t>(got));
-      any = true;
-    }
-    return any;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1, err_ = -1;
-  std::optional<int> status_;
-  std::string output_, errors_;
-};
 
 // An X server of our own on a display number nobody else uses; stopped at the end.
 class VirtualDisplay {
@@ -196,7 +68,7 @@ class VirtualDisplay {
       auto server = std::make_unique<Child>(
           std::vector<std::string>{"Xvfb", ":" + std::to_string(number), "-displayfd", "3",
                                    "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-          Environment({}), ready[1]);
+          ChildOptions{.fd3 = ready[1], .reportErrors = false});
       close(ready[1]);
       pollfd fd{ready[0], POLLIN, 0};
       char text[16] = {};
@@ -211,7 +83,7 @@ class VirtualDisplay {
   }
   ~VirtualDisplay() {
     if (server_) {
-      kill(server_->Pid(), SIGTERM);
+      server_->Signal(SIGTERM);
       server_->Wait(5s);
     }
     if (ready_ >= 0) close(ready_);
@@ -219,7 +91,7 @@ class VirtualDisplay {
   const std::string& Name() const { return name_; }
   // The server dies, as when the desktop session ends.
   void Kill() {
-    if (server_) kill(server_->Pid(), SIGKILL);
+    if (server_) server_->Signal(SIGKILL);
   }
 
  private:
@@ -236,34 +108,28 @@ class WindowTest : public ::testing::Test {
     ASSERT_FALSE(display_->Name().empty()) << "no virtual X server could be started";
   }
 
-  std::vector<std::string> DisplayEnvironment() const {
+  ChildOptions OnDisplay() const {
     // A sanitizer build of the show would otherwise fail on what the system's D-Bus library
     // keeps when SDL starts it.
-    return Environment({"DISPLAY=" + display_->Name(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                        "LSAN_OPTIONS=suppressions=" QUILLEX_SOURCE_DIR
-                        "/tests/interactive/lsan_suppressions.txt:print_suppressions=0"});
+    return {.env = {"DISPLAY=" + display_->Name(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                    "LSAN_OPTIONS=suppressions=" QUILLEX_SOURCE_DIR
+                    "/tests/interactive/lsan_suppressions.txt:print_suppressions=0"}};
   }
 
   // Runs xdotool to its end; its output, or nothing if it failed or took too long.
   std::optional<std::string> Xdotool(std::vector<std::string> args,
                                      std::chrono::milliseconds timeout = 10s) {
     args.insert(args.begin(), "xdotool");
-    Child tool(args, DisplayEnvironment());
+    Child tool(args, OnDisplay());
     const std::optional<int> code = tool.Wait(timeout);
     if (code != 0) return std::nullopt;
     return tool.Output();
   }
 
-  void TearDown() override {
-    if (HasFailure() && show_) {
-      std::fprintf(stderr, "The show's stderr:\n%s\n", show_->Errors().c_str());
-    }
-  }
-
   // Starts the show and waits for its window to be mapped; the window's id.
   std::string StartShow(std::vector<std::string> args = {}) {
     args.insert(args.begin(), QUILLEX_BINARY);
-    show_ = std::make_unique<Child>(args, DisplayEnvironment());
+    show_ = std::make_unique<Child>(args, OnDisplay());
     if (!show_->Started()) return "";
     const std::optional<std::string> found =
         Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Quillex$"}, 20s);
@@ -296,11 +162,6 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<VirtualDisplay> display_;
   std::unique_ptr<Child> show_;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The show lasts about 80 seconds; an ending well before that came from the viewer.
 constexpr auto ViewerDeadline = 30s;
@@ -425,7 +286,7 @@ TEST_P(EndingTest, EndsTheShowPromptlyWithZero) {
   std::unique_ptr<Child> manager;
   if (GetParam().windowManager) {
     if (!OnPath("openbox")) GTEST_SKIP() << "needs openbox";
-    manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, DisplayEnvironment());
+    manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, OnDisplay());
     ASSERT_TRUE(WaitFor([&] { return Xlib(display_->Name()).HasWindowManager(); }));
   }
   const std::string window =
@@ -452,10 +313,10 @@ TEST_P(EndingTest, EndsTheShowPromptlyWithZero) {
       display_->Kill();
       break;
     case Ending::Terminate:
-      kill(show_->Pid(), SIGTERM);
+      show_->Signal(SIGTERM);
       break;
     case Ending::Interrupt:
-      kill(show_->Pid(), SIGINT);
+      show_->Signal(SIGINT);
       break;
   }
   const std::optional<int> code = show_->Wait(10s);
@@ -553,12 +414,12 @@ class PlayerTest : public WindowTest {
     Child ffmpeg({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse",
                   drawMouse ? "1" : "0", "-video_size", "1024x768", "-i", display_->Name(),
                   "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", path},
-                 DisplayEnvironment());
+                 OnDisplay());
     const std::optional<int> code = ffmpeg.Wait(20s);
     return code == 0 ? ReadFile(path) : std::string();
   }
 
-  quillex::host::testing::TempDir shots_;
+  TempDir shots_;
   std::string window_;
 };
 
@@ -725,7 +586,7 @@ TEST(NoDisplay, TheShowSaysItNeedsAVga) {
   for (const char* driver :
        {"SDL_VIDEODRIVER", "SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy"}) {
     SCOPED_TRACE(driver);
-    Child show({QUILLEX_BINARY}, Environment({"DISPLAY", "WAYLAND_DISPLAY", driver}));
+    Child show({QUILLEX_BINARY}, {.env = {"DISPLAY", "WAYLAND_DISPLAY", driver}});
     ASSERT_TRUE(show.Started());
     const std::optional<int> code = show.Wait(20s);
     ASSERT_TRUE(code) << show.Errors();
@@ -754,7 +615,7 @@ TEST(NoDisplay, SaysWhichDisplayCouldNotBeOpenedAndWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    Child show({QUILLEX_BINARY}, Environment(c.environment));
+    Child show({QUILLEX_BINARY}, {.env = c.environment});
     ASSERT_TRUE(show.Started());
     const std::optional<int> code = show.Wait(20s);
     ASSERT_TRUE(code) << show.Errors();

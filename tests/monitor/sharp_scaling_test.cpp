@@ -56,6 +56,26 @@ TEST(SharpScaling, EveryPixelCoversTheSameWidth) {
       << "nearest neighbour is uneven at 3.6";
 }
 
+// The scaler reads pixels first and first + 1 of each tap: both inside the row, at the row's end
+// too.
+TEST(SharpScaling, NoTapReadsPastTheRow) {
+  const Case cases[] = {{320, 1000}, {200, 720}, {320, 641}, {200, 1017}, {320, 333},
+                        {400, 720},  {320, 960}, {320, 100}, {1, 7},      {2, 3}};
+  for (const Filter filter : {Filter::Sharp, Filter::Nearest}) {
+    for (const Case c : cases) {
+      const std::vector<Tap> taps = ScaleTaps(c.source, c.output, filter);
+      for (int o = 0; o < c.output; ++o) {
+        const Tap tap = taps[static_cast<size_t>(o)];
+        const int last = tap.first + (tap.weight > 0 ? 1 : 0);
+        ASSERT_TRUE(tap.first >= 0 && last < c.source)
+            << c.source << " -> " << c.output << (filter == Filter::Sharp ? " sharp" : " nearest")
+            << ": tap " << o << " of " << c.output << " reads pixel " << last << " of a row of "
+            << c.source;
+      }
+    }
+  }
+}
+
 TEST(SharpScaling, WholeSizesBlendNothing) {
   const Case cases[] = {{320, 320}, {320, 960}, {200, 600}, {200, 1200}, {320, 1600}, {400, 800}};
   for (const Filter filter : {Filter::Sharp, Filter::Nearest}) {

@@ -1,20 +1,17 @@
 // The outputs of headless runs through the real program: where they may go, what a signal, a
 // full disk or a second run leaves behind, and what the videos decode to.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,87 +19,26 @@
 #include <vector>
 
 #include "outputs/output_check.h"
+#include "support/child_process.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace quillex::host {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Child;
+using testing::ChildRun;
+using testing::Quillex;
+using testing::ReadFile;
+using testing::RunQuillex;
 using testing::TempDir;
 
 // A short show: Esc at tick 100, so about 2 seconds of it.
 const std::vector<std::string> kShort = {"--headless", "--time", "12:00:00.00", "--input",
                                          "100:key=01"};
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct Child {
-  pid_t pid = -1;
-  std::string errPath;
-};
-
-// Starts the program in its own process group (as a shell job is), standard output to outFd.
-Child Start(const std::vector<std::string>& args, const std::string& errPath, int outFd = -1,
-            const std::string& cwd = "") {
-  std::vector<std::string> all = {QUILLEX_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  Child child{fork(), errPath};
-  if (child.pid == 0) {
-    setpgid(0, 0);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    dup2(outFd >= 0 ? outFd : null, STDOUT_FILENO);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  setpgid(child.pid, child.pid);
-  return child;
-}
-
-// The wait status; the child is killed if it has not ended within the limit.
-int Wait(const Child& child, int seconds = 120) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  while (waitpid(child.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(-child.pid, SIGKILL);
-      waitpid(child.pid, &status, 0);
-      ADD_FAILURE() << "still running after " << seconds << " s";
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return status;
-}
-
-struct Result {
-  int code = -1;  // exit status, or 128 + signal
-  std::string out, err;
-};
-
-Result RunQuillex(const std::vector<std::string>& args, const std::string& cwd = "") {
-  TempDir io;
-  const int out = open(io.Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const Child child = Start(args, io.Path("err"), out, cwd);
-  close(out);
-  const int status = Wait(child);
-  Result result;
-  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = Slurp(io.Path("out"));
-  result.err = Slurp(io.Path("err"));
-  return result;
-}
+constexpr auto RunLimit = std::chrono::seconds(120);
 
 std::vector<std::string> With(std::vector<std::string> args) {
   std::vector<std::string> all = kShort;
@@ -165,7 +101,7 @@ TEST(OutputPaths, StreamsAreWrittenThroughAndMistakesRefusedBeforeAnythingIsMade
     SCOPED_TRACE(c.name);
     if (std::string(c.args.back()).ends_with(".mkv") && !FfmpegAvailable()) continue;
     TempDir dir;
-    std::ofstream(dir.Path("keep.mkv")) << "kept";
+    testing::WriteFile(dir.Path("keep.mkv"), "kept");
     fs::create_symlink(dir.Path("keep.mkv"), dir.Path("link"));
     mkfifo(dir.Path("fifo.mp4").c_str(), 0644);
     std::vector<std::string> args;
@@ -173,7 +109,7 @@ TEST(OutputPaths, StreamsAreWrittenThroughAndMistakesRefusedBeforeAnythingIsMade
       if (arg.starts_with("@")) arg = dir.Path() + arg.substr(1);
       args.push_back(arg);
     }
-    const Result run = RunQuillex(With(args), dir.Path());
+    const ChildRun run = RunQuillex(With(args), {.cwd = dir.Path()});
     EXPECT_EQ(run.code, c.code) << run.err;
     std::string expected = c.errHas;
     for (size_t at; (at = expected.find('@')) != std::string::npos;)
@@ -192,30 +128,30 @@ TEST(OutputPaths, StreamsAreWrittenThroughAndMistakesRefusedBeforeAnythingIsMade
     std::set<std::string> after = c.after;
     after.insert({"keep.mkv", "link", "fifo.mp4"});
     EXPECT_EQ(Names(dir.Path()), after);
-    EXPECT_EQ(Slurp(dir.Path("keep.mkv")), "kept");
+    EXPECT_EQ(ReadFile(dir.Path("keep.mkv")), "kept");
   }
 }
 
 TEST(OutputPaths, SymlinksFifosAndDevicesAreWrittenThroughNeverReplaced) {
   TempDir dir;
-  std::ofstream(dir.Path("target")) << "old";
+  testing::WriteFile(dir.Path("target"), "old");
   chmod(dir.Path("target").c_str(), 0600);
   fs::create_symlink("target", dir.Path("link"));
   ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0644), 0);
   std::string fromFifo;
-  std::thread reader([&] { fromFifo = Slurp(dir.Path("fifo")); });
-  const Result viaFifo = RunQuillex(With({"--trace", dir.Path("fifo")}));
+  std::thread reader([&] { fromFifo = ReadFile(dir.Path("fifo")); });
+  const ChildRun viaFifo = RunQuillex(With({"--trace", dir.Path("fifo")}));
   reader.join();
-  const Result viaLink = RunQuillex(With({"--trace", dir.Path("link")}));
-  const Result toFull = RunQuillex(With({"--trace", "/dev/full"}));
+  const ChildRun viaLink = RunQuillex(With({"--trace", dir.Path("link")}));
+  const ChildRun toFull = RunQuillex(With({"--trace", "/dev/full"}));
   const mode_t mask = umask(022);
-  const Result fresh = RunQuillex(With({"--trace", dir.Path("new")}));
+  const ChildRun fresh = RunQuillex(With({"--trace", dir.Path("new")}));
   umask(mask);
 
   EXPECT_EQ(viaFifo.code, 0) << viaFifo.err;
   EXPECT_EQ(viaLink.code, 0) << viaLink.err;
   EXPECT_EQ(fresh.code, 0) << fresh.err;
-  EXPECT_EQ(fromFifo, Slurp(dir.Path("target")));
+  EXPECT_EQ(fromFifo, ReadFile(dir.Path("target")));
   EXPECT_TRUE(fs::is_symlink(dir.Path("link")));
   EXPECT_TRUE(fs::is_fifo(dir.Path("fifo")));
   struct stat info {};
@@ -230,7 +166,7 @@ TEST(OutputPaths, SymlinksFifosAndDevicesAreWrittenThroughNeverReplaced) {
 }
 
 TEST(OutputPaths, WhenTheTraceTakesStdoutWhatDosPrintsGoesToStderr) {
-  const Result run = RunQuillex({"--headless", "--cpu", "286", "--trace", "-"});
+  const ChildRun run = RunQuillex({"--headless", "--cpu", "286", "--trace", "-"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(CountLines(run.out), 1) << run.out;
   EXPECT_NE(run.out.find("\"event\":\"exit\""), std::string::npos);
@@ -242,13 +178,12 @@ TEST(OutputPaths, AClosedPipeEndsTheRunQuietly) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);  // nobody reads
-  const Child child =
-      Start(With({"--trace", "-", "--frames", dir.Path("f")}), dir.Path("err"), fds[1]);
+  Child child(Quillex(With({"--trace", "-", "--frames", dir.Path("f")})), {.stdoutFd = fds[1]});
   close(fds[1]);
-  const int status = Wait(child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
-  EXPECT_EQ(Slurp(dir.Path("err")), "");
-  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"err"});
+  ASSERT_TRUE(child.Wait(RunLimit));
+  EXPECT_EQ(child.EndingSignal(), SIGPIPE);
+  EXPECT_EQ(child.Errors(), "");
+  EXPECT_TRUE(dir.Empty());
 }
 
 // Waits until the run has begun writing into the folder (a temporary file or folder of its own).
@@ -280,14 +215,14 @@ TEST(Signals, EndTheRunByTheSignalLeavingNothing) {
       const std::string path = dir.Path(std::string(output) == "--record" ? "out/v.mkv" : "out/o");
       fs::create_directory(dir.Path("out"));
       // The whole show, so the signal surely comes while it runs.
-      const Child child = Start({"--headless", "--time", "12:00:00.00", output,
-                                 std::string(output) == "--frames" ? dir.Path("out/f") : path},
-                                dir.Path("err"));
+      Child child(Quillex({"--headless", "--time", "12:00:00.00", output,
+                           std::string(output) == "--frames" ? dir.Path("out/f") : path}),
+                  {.ownGroup = true});
       ASSERT_TRUE(Writing(dir.Path("out")));
-      kill(-child.pid, sig);  // the whole process group, as Ctrl+C in a terminal
-      const int status = Wait(child, 10);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-      EXPECT_EQ(Slurp(dir.Path("err")), "");
+      child.Signal(sig);  // the whole process group, as Ctrl+C in a terminal
+      ASSERT_TRUE(child.Wait(std::chrono::seconds(10))) << "the run went on";
+      EXPECT_EQ(child.EndingSignal(), sig);
+      EXPECT_EQ(child.Errors(), "");
       EXPECT_TRUE(fs::is_empty(dir.Path("out"))) << *fs::directory_iterator(dir.Path("out"));
     }
   }
@@ -296,13 +231,12 @@ TEST(Signals, EndTheRunByTheSignalLeavingNothing) {
 TEST(Outputs, TwoRunsOnOnePathNeverMix) {
   TempDir dir;
   // Two traces at once: the file is one whole trace.
-  const Child a = Start(With({"--trace", dir.Path("t")}), dir.Path("ea"));
-  const Child b = Start(
-      {"--headless", "--time", "12:00:00.01", "--input", "100:key=01", "--trace", dir.Path("t")},
-      dir.Path("eb"));
-  EXPECT_EQ(Wait(a), 0);
-  EXPECT_EQ(Wait(b), 0);
-  const std::string t = Slurp(dir.Path("t"));
+  Child a(Quillex(With({"--trace", dir.Path("t")})));
+  Child b(Quillex(
+      {"--headless", "--time", "12:00:00.01", "--input", "100:key=01", "--trace", dir.Path("t")}));
+  EXPECT_EQ(a.Wait(RunLimit), 0);
+  EXPECT_EQ(b.Wait(RunLimit), 0);
+  const std::string t = ReadFile(dir.Path("t"));
   const std::string ta = RunQuillex(With({"--trace", "-"})).out;
   const std::string tb =
       RunQuillex({"--headless", "--time", "12:00:00.01", "--input", "100:key=01", "--trace", "-"})
@@ -310,27 +244,30 @@ TEST(Outputs, TwoRunsOnOnePathNeverMix) {
   EXPECT_TRUE(t == ta || t == tb);
 
   // A frames folder in use: the second run fails at once and changes nothing.
-  const Child first =
-      Start({"--headless", "--time", "12:00:00.00", "--frames", dir.Path("f")}, dir.Path("e1"));
+  Child first(Quillex({"--headless", "--time", "12:00:00.00", "--frames", dir.Path("f")}));
   ASSERT_TRUE(Writing(dir.Path("f")));
-  const Result second = RunQuillex(With({"--frames", dir.Path("f")}));
+  const ChildRun second = RunQuillex(With({"--frames", dir.Path("f")}));
   EXPECT_EQ(second.code, 1);
   EXPECT_EQ(second.err, "quillex: --frames '" + dir.Path("f") + "': in use by another run\n");
-  EXPECT_EQ(Wait(first), 0) << Slurp(dir.Path("e1"));
-  EXPECT_EQ(Names(dir.Path("f")).size(), 1376u);
+  EXPECT_EQ(first.Wait(RunLimit), 0);
+  const std::set<std::string> names = Names(dir.Path("f"));
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& name) { return name.starts_with("tick-"); }),
+            1376);
 }
 
 TEST(Outputs, AReusedFramesFolderHoldsExactlyThisRunsFrames) {
   TempDir dir;
   const std::string f = dir.Path("f");
   fs::create_directory(f);
-  for (const char* name : {"tick-01400.png", "tick-00080.png", "notes.txt", "tick-1.png"}) {
-    std::ofstream(f + "/" + name) << "earlier";
+  for (const char* name :
+       {"tick-01400.png", "tick-00080.png", "notes.txt", "tick-1.png", "ending-99999.png"}) {
+    testing::WriteFile(f + "/" + name, "earlier");
   }
-  const Result run = RunQuillex(With({"--frames", f, "--trace", dir.Path("t")}));
+  const ChildRun run = RunQuillex(With({"--frames", f, "--trace", dir.Path("t")}));
   ASSERT_EQ(run.code, 0) << run.err;
   std::set<std::string> expected = {"notes.txt", "tick-1.png"};
-  std::istringstream trace(Slurp(dir.Path("t")));
+  std::istringstream trace(ReadFile(dir.Path("t")));
   for (std::string line; std::getline(trace, line);) {
     if (line.find("\"frame\"") == std::string::npos) continue;
     char name[32];
@@ -338,9 +275,15 @@ TEST(Outputs, AReusedFramesFolderHoldsExactlyThisRunsFrames) {
                   std::atoi(line.c_str() + line.find("\"tick\":") + 7));
     expected.insert(name);
   }
-  EXPECT_EQ(Names(f), expected);
-  EXPECT_EQ(Slurp(f + "/notes.txt"), "earlier");
-  EXPECT_NE(Slurp(f + "/tick-00080.png"), "earlier");
+  std::set<std::string> names = Names(f);
+  // The pictures outside the frame loop are this run's too: checked by the frames tests.
+  std::erase_if(names, [](const std::string& name) {
+    return name != "ending-99999.png" &&
+           (name.starts_with("opening-") || name.starts_with("ending-"));
+  });
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(ReadFile(f + "/notes.txt"), "earlier");
+  EXPECT_NE(ReadFile(f + "/tick-00080.png"), "earlier");
 }
 
 // A small file system of its own, so that it can fill up; needs the right to mount one.
@@ -378,7 +321,7 @@ TEST_F(FullDisk, TheFirstFailedWriteEndsTheRunWithOneLineAndNothingLeft) {
   for (const Case& c : cases) {
     if (c.args[1].ends_with(".mkv") && !FfmpegAvailable()) continue;
     SCOPED_TRACE(c.args[1]);
-    const Result run = RunQuillex(With(c.args));
+    const ChildRun run = RunQuillex(With(c.args));
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, c.message);
     EXPECT_TRUE(fs::is_empty(d));
@@ -387,34 +330,72 @@ TEST_F(FullDisk, TheFirstFailedWriteEndsTheRunWithOneLineAndNothingLeft) {
 
 // The picture of a PNG frame in 8-bit RGB.
 std::vector<uint8_t> PngRgb(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owner(std::fopen(path.c_str(), "rb"),
-                                                              &std::fclose);
+  const std::string file = ReadFile(path);
   std::vector<uint8_t> rgb;
-  if (owner == nullptr) return rgb;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_stdio(&image, owner.get()) == 0) return rgb;
+  if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) return rgb;
   image.format = PNG_FORMAT_RGB;
   rgb.resize(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) rgb.clear();
   return rgb;
 }
 
+// The pictures outside the frame loop, in show order: the black screen at power-on, the title
+// card fading in and out, the collapse, and the fade to the last black picture.
+TEST(Frames, ReachTheWholeShowFromTheFirstPictureToTheLast) {
+  TempDir dir;
+  const std::string f = dir.Path("f");
+  const ChildRun run = RunQuillex({"--headless", "--time", "12:00:00.00", "--frames", f});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::vector<std::string> opening, ending;
+  for (const std::string& name : Names(f)) {
+    if (name.starts_with("opening-")) opening.push_back(f + "/" + name);
+    if (name.starts_with("ending-")) ending.push_back(f + "/" + name);
+  }
+  ASSERT_GT(opening.size(), 2u);
+  ASSERT_GT(ending.size(), 2u);
+  const auto black = [](const std::vector<uint8_t>& rgb) {
+    return !rgb.empty() && std::all_of(rgb.begin(), rgb.end(), [](uint8_t v) { return v == 0; });
+  };
+  EXPECT_TRUE(black(PngRgb(opening.front()))) << opening.front();
+  EXPECT_TRUE(black(PngRgb(ending.back()))) << ending.back();
+  // A fade step: the same pixels lit, in other colours.
+  const auto lit = [](const std::vector<uint8_t>& rgb) {
+    std::vector<bool> mask(rgb.size() / 3);
+    for (size_t i = 0; i < mask.size(); ++i) mask[i] = rgb[3 * i] | rgb[3 * i + 1] | rgb[3 * i + 2];
+    return mask;
+  };
+  bool fadeStep = false;
+  for (size_t i = 1; i < opening.size() && !fadeStep; ++i) {
+    const std::vector<uint8_t> a = PngRgb(opening[i - 1]), b = PngRgb(opening[i]);
+    fadeStep = !black(a) && a != b && lit(a) == lit(b);
+  }
+  EXPECT_TRUE(fadeStep) << "no two opening pictures differ only in their colours";
+  // Every picture differs from the one before it.
+  for (const std::vector<std::string>* pictures : {&opening, &ending}) {
+    for (size_t i = 1; i < pictures->size(); ++i) {
+      EXPECT_NE(ReadFile((*pictures)[i - 1]), ReadFile((*pictures)[i])) << (*pictures)[i];
+    }
+  }
+}
+
 // Every decoded frame of a video, brought back to 320 x 200 by taking one pixel of each block.
 std::vector<std::vector<uint8_t>> DecodedFrames(const std::string& path, int* width, int* height) {
-  std::string command =
-      "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 '" +
-      path + "'";
-  std::FILE* probe = popen(command.c_str(), "r");
-  if (std::fscanf(probe, "%d,%d", width, height) != 2) *width = *height = 0;
-  pclose(probe);
-  command = "ffmpeg -v error -i '" + path +
-            "' -vf scale=320:200:flags=neighbor -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -";
-  std::FILE* pipe = popen(command.c_str(), "r");
+  const std::string size =
+      testing::Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                    "stream=width,height", "-of", "csv=p=0", path})
+          .out;
+  if (std::sscanf(size.c_str(), "%d,%d", width, height) != 2) *width = *height = 0;
+  const std::string decoded =
+      testing::Run({"ffmpeg", "-v", "error", "-i", path, "-vf", "scale=320:200:flags=neighbor",
+                    "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"})
+          .out;
   std::vector<std::vector<uint8_t>> frames;
-  std::vector<uint8_t> frame(320 * 200 * 3);
-  while (std::fread(frame.data(), 1, frame.size(), pipe) == frame.size()) frames.push_back(frame);
-  pclose(pipe);
+  constexpr size_t FrameBytes = 320 * 200 * 3;
+  for (size_t at = 0; at + FrameBytes <= decoded.size(); at += FrameBytes) {
+    frames.emplace_back(decoded.begin() + at, decoded.begin() + at + FrameBytes);
+  }
   return frames;
 }
 
@@ -426,14 +407,15 @@ TEST(Video, LosslessAndGifFramesAreTheFramesPictures) {
     int width, height;
   };
   const Case cases[] = {{"v.mkv", {}, 1600, 1200},
-                        {"v.gif", {}, 320, 200},
-                        {"w.gif", {"--video-size", "1600x1200"}, 1600, 1200}};
+                        {"v.gif", {}, 640, 480},
+                        {"w.gif", {"--video-size", "1600x1200"}, 1600, 1200},
+                        {"x.gif", {"--video-size", "320x200"}, 320, 200}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     std::vector<std::string> args = With({"--frames", dir.Path("f"), "--record", dir.Path(c.name)});
     args.insert(args.end(), c.size.begin(), c.size.end());
-    const Result run = RunQuillex(args);
+    const ChildRun run = RunQuillex(args);
     ASSERT_EQ(run.code, 0) << run.err;
     int width = 0, height = 0;
     const std::vector<std::vector<uint8_t>> frames =
@@ -448,6 +430,40 @@ TEST(Video, LosslessAndGifFramesAreTheFramesPictures) {
       EXPECT_NE(std::find(frames.begin(), frames.end(), picture), frames.end()) << tick;
     }
   }
+}
+
+// A size of another shape: the picture at 4:3 in the middle, black bars, square pixels.
+TEST(Video, OtherShapesKeepTheirPictureAtFourToThreeBetweenBars) {
+  if (!FfmpegAvailable()) GTEST_SKIP() << "ffmpeg decodes the videos here";
+  TempDir dir;
+  const std::string video = dir.Path("wide.mp4");
+  const ChildRun run = RunQuillex(With({"--record", video, "--video-size", "1920x1080"}));
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -show_entries "
+                            "stream=width,height,sample_aspect_ratio -of csv=p=0 '" +
+                            video + "'")
+                               .c_str(),
+                           "r");
+  char line[64] = {};
+  if (std::fgets(line, sizeof line, probe) == nullptr) line[0] = 0;
+  pclose(probe);
+  EXPECT_STREQ(line, "1920,1080,1:1\n");
+  // A picture of the desktop: 240 black columns each side, the picture between.
+  std::FILE* pipe =
+      popen(("ffmpeg -v error -ss 5.5 -i '" + video + "' -frames:v 1 -f rawvideo -pix_fmt gray -")
+                .c_str(),
+            "r");
+  std::vector<uint8_t> grey(1920 * 1080);
+  const size_t got = std::fread(grey.data(), 1, grey.size(), pipe);
+  pclose(pipe);
+  ASSERT_EQ(got, grey.size());
+  const auto column = [&](int x) {
+    int sum = 0;
+    for (int y = 0; y < 1080; ++y) sum += grey[size_t(y) * 1920 + x];
+    return sum / 1080;
+  };
+  for (const int x : {0, 100, 237, 1682, 1919}) EXPECT_LE(column(x), 20) << "column " << x;
+  for (const int x : {300, 960, 1600}) EXPECT_GT(column(x), 40) << "column " << x;
 }
 
 }  // namespace

@@ -6,24 +6,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "monitor/scan_out.h"
 #include "outputs/png_writer.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace quillex::host {
 namespace {
 
+using testing::ReadFile;
 using testing::TempDir;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Sets an environment variable for one scope (unset for a null value).
 class ScopedEnv {
@@ -109,14 +104,14 @@ TEST(Screenshot, SavesEachShapeUnderAFreeName) {
   TempDir dir;
   auto picture = TestPicture();
   ASSERT_EQ(WritePngFile(dir.Path("frame.png"), picture->pixels.data(), picture->dac6.data()), 0);
-  const std::string frame = ReadAll(dir.Path("frame.png"));
+  const std::string frame = ReadFile(dir.Path("frame.png"));
   // pHYs: 6 by 5 pixels per unit, unit unknown (the aspect alone).
   EXPECT_NE(frame.find(std::string("\0\0\0\x09pHYs\0\0\0\x06\0\0\0\x05\0", 17)), std::string::npos);
 
   const ScreenshotResult exact = SaveScreenshotPng(dir.Path(), *picture, ScreenshotShape::Exact);
   ASSERT_TRUE(exact.ok) << exact.message;
   EXPECT_TRUE(exact.fileName.ends_with("-t00042-320x200.png")) << exact.fileName;
-  EXPECT_EQ(ReadAll(dir.Path(exact.fileName)), frame);
+  EXPECT_EQ(ReadFile(dir.Path(exact.fileName)), frame);
 
   std::vector<uint8_t> wide;
   EncodeIndexedPng(FourByThreeIndices(*picture).data(), 1600, 1200, picture->dac6.data(), wide);
@@ -138,7 +133,7 @@ TEST(Screenshot, SavesEachShapeUnderAFreeName) {
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.message, "screenshot saved to '" + dir.Path(result.fileName) + "'");
     *name = result.fileName;
-    EXPECT_EQ(ReadAll(dir.Path(result.fileName)), fourByThree);
+    EXPECT_EQ(ReadFile(dir.Path(result.fileName)), fourByThree);
   }
   // Within one second the names collide; across a second boundary the first may stand alone.
   const std::string stem = first.substr(0, first.size() - 4);
@@ -185,7 +180,7 @@ TEST(Screenshot, FolderFallsBackFromGivenToPicturesToHere) {
   // The user's own pictures folder, as xdg-user-dir reads it.
   ASSERT_EQ(mkdir(home.Path(".config").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(home.Path("Bilder").c_str(), 0755), 0);
-  std::ofstream(home.Path(".config/user-dirs.dirs")) << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  testing::WriteFile(home.Path(".config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
   const std::string chosen = ScreenshotFolder("");
   if (chosen == home.Path("Pictures")) GTEST_SKIP() << "xdg-user-dir is not installed";
   EXPECT_EQ(chosen, home.Path("Bilder"));

@@ -3,22 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <string>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace quillex::host {
 namespace {
 
+using testing::ReadFile;
 using testing::TempDir;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 TEST(TraceWriter, WritesTheExactLines) {
   TempDir dir;
@@ -35,7 +29,7 @@ TEST(TraceWriter, WritesTheExactLines) {
   trace.Exit(65535, 255, false, 65535, DosTime{0, 0, 0, 5});
   ASSERT_EQ(trace.Close(), 0);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"trace.jsonl"});
-  EXPECT_EQ(ReadAll(path),
+  EXPECT_EQ(ReadFile(path),
             "{\"event\":\"frame\",\"tick\":75,\"pointer\":[8,8],\"target\":[123,45],"
             "\"windows\":[\"Clock\"]}\n"
             "{\"event\":\"frame\",\"tick\":76,\"pointer\":[-3,0],\"target\":[32767,-32768],"

@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "outputs/output_check.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace quillex::host {
@@ -18,17 +21,10 @@ using testing::TempDir;
 
 // What ffprobe says about the first video stream: "codec,width,height,frames".
 std::string Probe(const std::string& path) {
-  const std::string command =
-      "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-      "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
-      path + "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "";
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  pclose(pipe);
-  return out;
+  const testing::ChildRun run = testing::Run(
+      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+       "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", path});
+  return run.out + run.err;
 }
 
 // 320 x 400 indices, and a DAC that a fade could change.
@@ -47,8 +43,8 @@ TEST(VideoRecorder, EncodesOnlyChangedPicturesAtTheirTimes) {
   if (!FfmpegAvailable()) GTEST_SKIP() << "no ffmpeg";
   TempDir dir;
   const std::string path = dir.Path("show.mp4");
-  VideoRecorder recorder;
-  ASSERT_EQ(recorder.Open(Inspect(path), Container::Mp4, VideoSize{}), 0);
+  VideoRecorder recorder(Container::Mp4, VideoSize{});
+  ASSERT_EQ(recorder.Open(Inspect(path)), 0);
   // 35 retraces: a new picture at 0 and 10, a palette change at 20, the same to the end.
   for (int n = 0; n < 35; ++n) {
     ASSERT_EQ(recorder.AddRetrace(Indices(n < 10 ? 0 : 1).data(), Dac(n < 20 ? 0 : 5).data()), 0);
@@ -81,18 +77,43 @@ TEST(VideoRecorder, ThePathReachesFfmpegOnlyAsAFile) {
   EXPECT_NE(filter->find("scale=1280:960:flags=bilinear"), std::string::npos) << *filter;
 }
 
+// The value that follows the last occurrence of the flag; empty when there is none.
+std::string ValueOf(const std::vector<std::string>& args, const std::string& flag) {
+  const auto at = std::find(args.rbegin(), args.rend(), flag);
+  return at == args.rbegin() || at == args.rend() ? "" : *(at - 1);
+}
+
+TEST(VideoRecorder, EachContainerGetsItsOwnMuxerAndCodec) {
+  struct Case {
+    const char* file;
+    const char* muxer;
+    const char* codec;
+  };
+  const Case cases[] = {
+      {"v.mp4", "mp4", "libx264"},      {"v.m4v", "mp4", "libx264"},
+      {"v.mov", "mov", "libx264"},      {"v.mkv", "matroska", "libx264rgb"},
+      {"v.webm", "webm", "libvpx-vp9"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Container> container = ContainerOf(c.file);
+    ASSERT_TRUE(container) << c.file;
+    const std::vector<std::string> args = FfmpegArguments(*container, VideoSize{}, "pipe:1");
+    EXPECT_EQ(ValueOf(args, "-f"), c.muxer) << "the muxer for " << c.file;
+    EXPECT_EQ(ValueOf(args, "-c:v"), c.codec) << "the codec for " << c.file;
+  }
+}
+
 TEST(VideoRecorder, FailuresLeaveNothing) {
   if (!FfmpegAvailable()) GTEST_SKIP() << "no ffmpeg";
   TempDir dir;
   {  // Abandoned midway: the destructor stops ffmpeg and removes its file.
-    VideoRecorder recorder;
-    ASSERT_EQ(recorder.Open(Inspect(dir.Path("abandoned.mkv")), Container::Mkv, VideoSize{}), 0);
+    VideoRecorder recorder(Container::Mkv, VideoSize{});
+    ASSERT_EQ(recorder.Open(Inspect(dir.Path("abandoned.mkv"))), 0);
     recorder.AddRetrace(Indices(0).data(), Dac(0).data());
   }
   {  // No folder to write in.
-    VideoRecorder recorder;
-    EXPECT_EQ(recorder.Open(Inspect(dir.Path("missing/x.mp4")), Container::Mp4, VideoSize{}),
-              ENOENT);
+    VideoRecorder recorder(Container::Mp4, VideoSize{});
+    EXPECT_EQ(recorder.Open(Inspect(dir.Path("missing/x.mp4"))), ENOENT);
   }
   EXPECT_TRUE(dir.Entries().empty());
 }
@@ -102,8 +123,8 @@ TEST(VideoRecorder, NoFfmpegMeansNoStart) {
   const std::string original = saved != nullptr ? saved : "";
   setenv("PATH", "/nonexistent", 1);
   TempDir dir;
-  VideoRecorder recorder;
-  EXPECT_NE(recorder.Open(Inspect(dir.Path("x.mp4")), Container::Mp4, VideoSize{}), 0);
+  VideoRecorder recorder(Container::Mp4, VideoSize{});
+  EXPECT_NE(recorder.Open(Inspect(dir.Path("x.mp4"))), 0);
   setenv("PATH", original.c_str(), 1);
   EXPECT_TRUE(dir.Entries().empty());
 }

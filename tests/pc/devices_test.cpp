@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pc/linux/host_clock.h"
-#include "pc_rig.h"
+#include "pc_fixture.h"
 
 namespace quillex::pc::testing {
 namespace {
@@ -52,7 +52,7 @@ struct Recorder {
 };
 
 TEST(InterruptController, NoFurtherInterruptBeforeEndOfInterrupt) {
-  PcRig rig;
+  PcFixture rig;
   Recorder r(&rig.pc);
   r.Install();
   r.acknowledge = false;
@@ -70,7 +70,7 @@ TEST(InterruptController, NoFurtherInterruptBeforeEndOfInterrupt) {
 }
 
 TEST(InterruptController, HandlerSettingTheFlagIsNotReentered) {
-  PcRig rig;
+  PcFixture rig;
   Recorder r(&rig.pc);
   r.Install();
   r.raiseInside = true;
@@ -81,7 +81,7 @@ TEST(InterruptController, HandlerSettingTheFlagIsNotReentered) {
 }
 
 TEST(InterruptController, PendingRequestDeliveredAtSti) {
-  PcRig rig;
+  PcFixture rig;
   Recorder r(&rig.pc);
   r.Install();
   rig.pc.DisableInterrupts();
@@ -94,7 +94,7 @@ TEST(InterruptController, PendingRequestDeliveredAtSti) {
 }
 
 TEST(KeyboardController, QueueDeliversEachByteWithItsOwnInterrupt) {
-  PcRig rig;
+  PcFixture rig;
   Recorder r(&rig.pc);
   r.Install();
   {
@@ -122,7 +122,7 @@ struct ReadingCase {
 class DosReading : public ::testing::TestWithParam<ReadingCase> {};
 
 TEST_P(DosReading, ConvertsTicksAsDosDoes) {
-  PcRig rig;
+  PcFixture rig;
   rig.pc.bios.SetTickCount(GetParam().ticks);
   EXPECT_EQ(Text(rig.pc.DosGetTime()), GetParam().reads);
 }
@@ -150,7 +150,7 @@ class StartTime : public ::testing::TestWithParam<StartCase> {};
 TEST_P(StartTime, GivesACountTheDayCanHave) {
   MachineConfig config;
   config.startTime = GetParam().start;
-  PcRig rig(config);
+  PcFixture rig(config);
   EXPECT_EQ(rig.pc.bios.TickCount(), GetParam().ticks);
   EXPECT_EQ(rig.pc.bios.MidnightFlag(), 0);
   EXPECT_EQ(Text(rig.pc.DosGetTime()), GetParam().reads);
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // DOS takes the midnight flag when it reads the clock and counts the day.
 TEST(DosTime, TakesTheMidnightFlagAndCountsTheDay) {
-  PcRig rig;
+  PcFixture rig;
   rig.pc.bios.SetTickCount(3);
   rig.pc.bios.bytes[bda::MidnightFlag] = 1;
   EXPECT_EQ(Text(rig.pc.DosGetTime()), "00:00:00.16");
@@ -189,7 +189,7 @@ TEST(DosTime, TakesTheMidnightFlagAndCountsTheDay) {
 }
 
 TEST(Vga, DacAdvancesAfterEveryThirdByteAndWraps) {
-  PcRig rig;
+  PcFixture rig;
   rig.pc.OutByte(port::DacWriteIndex, 255);
   for (int v : {1, 2, 3, 4, 5, 0x7F}) rig.pc.OutByte(port::DacData, static_cast<uint8_t>(v));
   EXPECT_EQ(rig.pc.vga.dac[765], 1);
@@ -199,7 +199,7 @@ TEST(Vga, DacAdvancesAfterEveryThirdByteAndWraps) {
 }
 
 TEST(Vga, CrtcWordWriteReplacesTheRegisterAndIsReported) {
-  PcRig rig;
+  PcFixture rig;
   rig.pc.BiosSetMode(0x13);
   std::vector<std::pair<int, int>> writes;
   rig.pc.vga.onCrtcWrite = [&](uint8_t index, uint8_t value) { writes.emplace_back(index, value); };
@@ -212,7 +212,7 @@ TEST(Vga, CrtcWordWriteReplacesTheRegisterAndIsReported) {
 }
 
 TEST(Vga, RetraceBitComesSeventyTimesASecond) {
-  PcRig rig;
+  PcFixture rig;
   int starts = 0;
   rig.clock.onRetrace = [&] { ++starts; };
   int risingEdges = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_rig.h"
+#include "pc_fixture.h"
 
 namespace quillex::pc::testing {
 namespace {
@@ -32,7 +32,7 @@ TEST_P(PitMeasurement, SamplesSavesAndRestores) {
   const RateCase& c = GetParam();
   MachineConfig config;
   config.pitReload = c.reloadBefore;
-  PcRig rig(config);
+  PcFixture rig(config);
 
   rig.ticks.InstallTimer();
   EXPECT_EQ(rig.ticks.SamplesTaken(), c.samples);
@@ -43,7 +43,7 @@ TEST_P(PitMeasurement, SamplesSavesAndRestores) {
   // During the show the ticks come exactly 65536 PIT cycles apart.
   std::vector<PcTime> at;
   struct Probe {
-    PcRig* rig;
+    PcFixture* rig;
     std::vector<PcTime>* at;
   } probe{&rig, &at};
   rig.ticks.SetPointerStep(
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return "Reload" + std::to_string(test.param.reloadBefore); });
 
 TEST(TimerHandler, VectorsReplacedAndTheOldHandlerNeverCalled) {
-  PcRig rig;
+  PcFixture rig;
   rig.ticks.InstallTimer();
   EXPECT_EQ(rig.pc.interrupts.vectors[8].entry, &TickClock::TimerEntry);
   EXPECT_EQ(rig.pc.interrupts.vectors[9].entry, &TickClock::KeyboardEntry);
@@ -90,7 +90,7 @@ TEST(TimerHandler, VectorsReplacedAndTheOldHandlerNeverCalled) {
 }
 
 TEST(TimerHandler, CountsThenStepsThePointerThenRunsTheHook) {
-  PcRig rig;
+  PcFixture rig;
   rig.ticks.InstallTimer();
   rig.palette.SetHook(PaletteHook::FlickerTitlePalette);  // uploads a flickered palette
   struct Seen {
@@ -98,7 +98,7 @@ TEST(TimerHandler, CountsThenStepsThePointerThenRunsTheHook) {
     uint8_t fireRed;  // DAC entry 204 as the pointer step finds it
   };
   struct Probe {
-    PcRig* rig;
+    PcFixture* rig;
     std::vector<Seen> seen;
   } probe{&rig, {}};
   rig.ticks.SetPointerStep(
@@ -126,7 +126,7 @@ class TimeOfDay : public ::testing::TestWithParam<MidnightCase> {};
 
 TEST_P(TimeOfDay, CountsAndWrapsAtMidnight) {
   const MidnightCase& c = GetParam();
-  PcRig rig;
+  PcFixture rig;
   rig.ticks.InstallTimer();
   rig.pc.bios.SetTickCount(c.countBefore);
   rig.pc.bios.bytes[bda::MidnightFlag] = 0;
@@ -151,7 +151,7 @@ TEST(TimeOfDay, StartedJustBeforeMidnightWrapsOnTheNextTick) {
   for (const int hundredths : {88, 89, 95, 99}) {
     MachineConfig config;
     config.startTime = {23, 59, 59, static_cast<uint8_t>(hundredths)};
-    PcRig rig(config);
+    PcFixture rig(config);
     rig.ticks.InstallTimer();
     if (rig.pc.bios.TickCount() != 0x1800AF) rig.RunTicks(1);
     ASSERT_EQ(rig.pc.bios.TickCount(), 0x1800AFu) << hundredths;
@@ -174,7 +174,7 @@ class DisketteMotor : public ::testing::TestWithParam<MotorCase> {};
 
 TEST_P(DisketteMotor, TimesOutOnTheTickThatReachesZero) {
   const MotorCase& c = GetParam();
-  PcRig rig;
+  PcFixture rig;
   rig.ticks.InstallTimer();
   rig.pc.bios.bytes[bda::DisketteMotorTimeout] = c.timeout;
   rig.pc.bios.bytes[bda::DisketteMotorStatus] = c.status;
@@ -201,7 +201,7 @@ struct KeyCase {
 class KeyLatchAfter : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyLatchAfter, HoldsTheLastByte) {
-  PcRig rig;
+  PcFixture rig;
   rig.ticks.InstallTimer();
   for (uint8_t byte : GetParam().bytes) {
     rig.pc.PressKeyByte(byte);
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyLatchAfter,
                          });
 
 TEST(KeyboardHandler, BytesQueuedTogetherAllReachTheLatchInOrder) {
-  PcRig rig;
+  PcFixture rig;
   rig.ticks.InstallTimer();
   rig.pc.DisableInterrupts();
   rig.pc.PressKeyByte(0x01);

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "pointer_fixture.h"
+#include "support/guarded_test.h"
 
 namespace quillex::testing {
 namespace {
 
-class FramePresentation : public PointerTest {
+class FramePresentation : public GuardedTest<PointerFixture> {
  protected:
   FramePresentation() { FillVideo(oldFrame); }
   Block oldFrame = Pattern(9);

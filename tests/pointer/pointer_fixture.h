@@ -1,9 +1,8 @@
 // Four screen blocks, video memory from the fake platform, and a pointer over them.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "carried/carried.h"
@@ -81,9 +80,8 @@ class TickingPlatform : public FakePlatform {
   }
 };
 
-class PointerTest : public ::testing::Test {
- protected:
-  PointerTest() {
+struct PointerFixture {
+  PointerFixture() {
     WireScreens(screens, background, scratch, fire, back, platform.VideoMemory());
     platform.pointer = &pointer;
   }
@@ -103,8 +101,12 @@ class PointerTest : public ::testing::Test {
     pointer.Presenting.fetch_sub(1);
   }
 
-  void TearDown() override {
-    ExpectGuardsIntact({&background, &scratch, &fire, &back, &platform.video});
+  std::vector<std::pair<const char*, const GuardedBlock*>> Blocks() const {
+    return {{"background", &background},
+            {"scratch", &scratch},
+            {"fire", &fire},
+            {"back buffer", &back},
+            {"video", &platform.video}};
   }
 
   TickingPlatform platform;

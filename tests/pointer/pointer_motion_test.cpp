@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pointer_fixture.h"
+#include "support/guarded_test.h"
 
 namespace quillex::testing {
 namespace {
@@ -39,7 +40,7 @@ TEST(ClampedDelta, ClampsTheWrappedDifference) {
   EXPECT_EQ(ClampedDelta(-30000, 30000, 3), -3);  // 60000 wraps to -5536
 }
 
-class PointerMotion : public PointerTest {
+class PointerMotion : public GuardedTest<PointerFixture> {
  protected:
   std::vector<Point> Journey(Point from, Point to) {
     PlaceAt(from.first, from.second);

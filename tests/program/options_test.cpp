@@ -65,7 +65,8 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
       {"--headless --record -", "--record: '-': a video is not written to standard output"},
       {"--headless --record v.mp4 --video-size 1601x1200", "--video-size: '1601x1200' must be"},
       {"--headless --record v.mp4 --video-size 640", "--video-size: '640' must be"},
-      {"--headless --record v.gif --video-size 640x480", "--video-size: a .gif takes whole"},
+      {"--headless --record v.gif --video-size 1000x750", "--video-size: a .gif takes a width"},
+      {"--headless --record v.gif --video-size 640x470", "--video-size: a .gif takes a width"},
       {"--headless --video-size 640x480", "--video-size: needs --record"},
   };
   for (const ErrorCase& c : cases) {
@@ -73,6 +74,32 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
     EXPECT_NE(result.error.find(c.error), std::string::npos)
         << "line: " << c.line << "\nerror: " << result.error;
     EXPECT_EQ(result.error.find('\n'), std::string::npos) << c.line;
+  }
+}
+
+// A video is at most 7680 x 4320 (8K), both sides even: each limit with its neighbour outside.
+TEST(CommandLine, VideoSizeLimits) {
+  struct Case {
+    const char* size;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"7680x4320", true}, {"7682x4320", false}, {"7680x4322", false}, {"7681x4320", false},
+      {"2x2", true},       {"0x2", false},       {"2x0", false},       {"1600x1200", true},
+  };
+  for (const Case& c : cases) {
+    const ParseResult result =
+        Parse(std::string("--headless --record v.mp4 --video-size ") + c.size);
+    if (c.accepted) {
+      EXPECT_EQ(result.error, "") << c.size << " is refused";
+      EXPECT_EQ(std::to_string(result.options.videoWidth) + "x" +
+                    std::to_string(result.options.videoHeight),
+                c.size);
+    } else {
+      EXPECT_NE(result.error.find("--video-size: '" + std::string(c.size) + "' must be"),
+                std::string::npos)
+          << c.size << " is accepted: " << result.error;
+    }
   }
 }
 
@@ -150,6 +177,42 @@ TEST(CommandLine, UsageNamesEveryOption) {
     EXPECT_NE(usage.find(key), std::string::npos) << key;
   }
   EXPECT_EQ(UsageHint(), "Try 'quillex --help' for more information.");
+}
+
+TEST(CommandLine, UsageFitsAnEightyColumnTerminal) {
+  std::istringstream lines(UsageText());
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_FALSE(line.ends_with(' ')) << "'" << line << "'";
+  }
+}
+
+TEST(CommandLine, NotesWhatAValidLineWillNotDo) {
+  const char* const noMouse = "--input: the right button needs a mouse driver (--mouse)";
+  const char* const nothing = "nothing to write: give --frames, --record or --trace";
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"--scale 2", {}},
+      {"--headless", {nothing}},
+      {"--headless --cpu 286", {nothing}},
+      {"--headless --frames f", {}},
+      {"--headless --record v.gif", {}},
+      {"--headless --trace -", {}},
+      {"--headless --trace t --input 5:key=01", {}},
+      {"--headless --trace t --input 5:key=01,9:rup", {noMouse}},
+      {"--headless --trace t --input 9:rdown --mouse", {}},
+      {"--headless --input 9:rdown", {noMouse, nothing}},
+  };
+  for (const auto& [line, expected] : cases) {
+    const ParseResult result = Parse(line);
+    ASSERT_EQ(result.error, "") << line;
+    const std::vector<std::string> notes = CommandLineNotes(result.options);
+    ASSERT_EQ(notes.size(), expected.size()) << line;
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_TRUE(notes[i].starts_with(expected[i])) << line << "\nnote: " << notes[i];
+      EXPECT_EQ(notes[i].find('\n'), std::string::npos) << notes[i];
+    }
+  }
 }
 
 TEST(InputScript, ReadsActionsAndOrdersByTick) {

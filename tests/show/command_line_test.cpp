@@ -11,20 +11,28 @@
 #include <string>
 #include <vector>
 
-#include "quillex_run.h"
+#include "support/child_process.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "trace_events.h"
 
 namespace quillex::testing {
 namespace {
 
 const std::vector<std::string> Headless = {"--headless", "--time", "12:00:00.00"};
 
+// A run and the trace it wrote.
+struct RunResult : ChildRun {
+  std::string trace{};
+};
+
 // The trace of the show at noon, run once per test program.
 const RunResult& Baseline() {
   static const RunResult result = [] {
-    ScratchDir dir;
+    TempDir dir;
     std::vector<std::string> args = Headless;
     args.insert(args.end(), {"--trace", dir.Path("t.jsonl")});
-    RunResult run = RunQuillex(args);
+    RunResult run{RunQuillex(args)};
     run.trace = ReadFile(dir.Path("t.jsonl"));
     return run;
   }();
@@ -33,11 +41,11 @@ const RunResult& Baseline() {
 
 // Runs the show at noon with more arguments, tracing it.
 RunResult RunWithTrace(const std::vector<std::string>& more) {
-  ScratchDir dir;
+  TempDir dir;
   std::vector<std::string> args = Headless;
   args.insert(args.end(), more.begin(), more.end());
   args.insert(args.end(), {"--trace", dir.Path("t.jsonl")});
-  RunResult run = RunQuillex(args);
+  RunResult run{RunQuillex(args)};
   run.trace = ReadFile(dir.Path("t.jsonl"));
   return run;
 }
@@ -100,8 +108,8 @@ TEST(WholeShow, SameStartTimeSameTraceAnotherTimeAnotherShow) {
   EXPECT_EQ(again.code, 0);
   EXPECT_EQ(again.trace, Baseline().trace);
 
-  ScratchDir dir;
-  const RunResult later =
+  TempDir dir;
+  const ChildRun later =
       RunQuillex({"--headless", "--time", "12:00:01.00", "--trace", dir.Path("t.jsonl")});
   EXPECT_EQ(later.code, 0);
   EXPECT_NE(ReadFile(dir.Path("t.jsonl")), Baseline().trace) << "the seed is the time of day";
@@ -267,7 +275,7 @@ class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusals, ExitCodeAndExactlyTheMessage) {
   const RefusalCase& c = GetParam();
-  const RunResult run = RunQuillex(c.args);
+  const ChildRun run = RunQuillex(c.args);
   EXPECT_EQ(run.code, c.code);
   EXPECT_EQ(run.out, c.out);
   if (c.errNames.empty()) {
@@ -281,13 +289,19 @@ TEST_P(Refusals, ExitCodeAndExactlyTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Machines, Refusals,
     ::testing::Values(
-        RefusalCase{{"--headless", "--cpu", "286"}, 0, "At least an 80386 CPU is required\r\n", ""},
-        RefusalCase{
-            {"--headless", "--display", "ega"}, 0, "At least a VGA adapter is required\r\n", ""},
+        // No output asked: the run says it wrote nothing, and the show prints its refusal.
+        RefusalCase{{"--headless", "--cpu", "286"},
+                    0,
+                    "At least an 80386 CPU is required\r\n",
+                    "nothing to write"},
+        RefusalCase{{"--headless", "--display", "ega"},
+                    0,
+                    "At least a VGA adapter is required\r\n",
+                    "nothing to write"},
         RefusalCase{{"--headless", "--cpu", "286", "--display", "ega"},
                     0,
                     "At least an 80386 CPU is required\r\n",
-                    ""},
+                    "nothing to write"},
         RefusalCase{{"--headless", "--bogus"}, 2, "", "--bogus"},
         RefusalCase{{"--headless", "--time", "25:00:00.00"}, 2, "", "--time"},
         RefusalCase{{"--headless", "--input", "400:key=zz"}, 2, "", "--input"},
@@ -307,8 +321,8 @@ TEST(FailedCheck, TraceShowsNothingButAnExitWithTheMachineAsFound) {
 }
 
 TEST(UnwritableTrace, RefusedBeforeTheShowWithNothingLeftBehind) {
-  ScratchDir dir;
-  const RunResult run =
+  TempDir dir;
+  const ChildRun run =
       RunQuillex({"--headless", "--time", "12:00:00.00", "--trace", dir.Path("no/such/t.jsonl")});
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(run.out.empty());

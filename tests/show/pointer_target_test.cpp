@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "show_rig.h"
+#include "show_fixture.h"
 
 namespace quillex::testing {
 namespace {
@@ -36,7 +36,7 @@ TEST(PointerTarget, TheFirstRuleThatAppliesWins) {
   for (const TargetCase& c : cases) {
     for (const bool pendingBefore : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (pendingBefore ? ", close pending" : ""));
-      ShowRig rig;
+      ShowFixture rig;
       Show& show = *rig.show;
       show.GreetingsWindow.Alive = c.greetingsOpen;
       show.GreetingsWindow.X = 158;

@@ -14,7 +14,7 @@
 #include "gfx/scaling.h"
 #include "gfx/sprite.h"
 #include "imaging/colour_tables.h"
-#include "show_rig.h"
+#include "show_fixture.h"
 
 namespace quillex::testing {
 namespace {
@@ -35,7 +35,7 @@ TEST_P(FailedCheck, PrintsItsMessageAndChangesNothing) {
   config.processor = GetParam().processor;
   config.display = GetParam().display;
   config.pitReload = 1000;  // a rate the show would measure and replace
-  ShowRig rig(config);
+  ShowFixture rig(config);
   const auto dac = rig.pc.vga.dac;
   const auto video = rig.pc.vga.memory;
 
@@ -80,7 +80,7 @@ class MouseDetection : public ::testing::TestWithParam<MouseCase> {};
 TEST_P(MouseDetection, ResetsOnlyADriverThatIsThere) {
   pc::MachineConfig config;
   config.mouseDriver = GetParam().driver;
-  ShowRig rig(config);
+  ShowFixture rig(config);
   rig.pc.resetAnswer = GetParam().resetAnswer;
   rig.show->SetUpVideo();
   EXPECT_EQ(rig.pc.mouseResets, GetParam().resets);
@@ -113,7 +113,7 @@ TEST_P(QuitTest, EscPressedOrRightButtonHeld) {
   const QuitCase& c = GetParam();
   pc::MachineConfig config;
   config.mouseDriver = c.mousePresent != 0;
-  ShowRig rig(config);
+  ShowFixture rig(config);
   rig.show->clock.KeyLatch.store(c.keyLatch);
   rig.show->MousePresent = c.mousePresent;
   rig.pc.mouseButtons.store(c.buttons);
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(TakeBuffers, FireBufferReadyDrawTargetScratchBlocksOnParagraphs) {
-  ShowRig rig;
+  ShowFixture rig;
   Show& show = *rig.show;
   show.TakeBuffers();
   const Screens& s = show.screens;
@@ -191,7 +191,7 @@ class Opening : public ::testing::Test {
     return runs;
   }
 
-  ShowRig rig_;
+  ShowFixture rig_;
   std::vector<PaletteHook> hooks_;
   std::optional<uint16_t> firstTickJumpsTo_;
 };
@@ -321,7 +321,7 @@ class TitleCard : public ::testing::Test {
     return x >= left && x <= right && y >= top && y <= bottom;
   }
 
-  ShowRig rig_;
+  ShowFixture rig_;
 };
 
 TEST_F(TitleCard, StaticStartsAtItsDrawnValueAndStaysInTheFireColours) {
@@ -394,7 +394,7 @@ TEST_F(TitleCard, FadedInWithTheFireColoursAsGreys) {
 }
 
 TEST(TiledBackground, RepeatsEvery32AcrossAnd20DownAndFillsOnlyThePicture) {
-  ShowRig rig;
+  ShowFixture rig;
   Show& show = *rig.show;
   show.TakeBuffers();
   uint8_t* target = show.screens.Scratch;
@@ -416,7 +416,7 @@ TEST(TiledBackground, RepeatsEvery32AcrossAnd20DownAndFillsOnlyThePicture) {
 }
 
 TEST(Collapse, TwentyNineValuesOfRegister9OneTickApart) {
-  ShowRig rig;
+  ShowFixture rig;
   Show& show = *rig.show;
   show.clock.InstallTimer();
   show.SetUpVideo();
@@ -442,7 +442,7 @@ TEST(Collapse, TwentyNineValuesOfRegister9OneTickApart) {
 TEST(ShutDown, LeavesTextModeAndTheMachineAsFound) {
   pc::MachineConfig config;
   config.pitReload = 1000;
-  ShowRig rig(config);
+  ShowFixture rig(config);
   Show& show = *rig.show;
   show.clock.InstallTimer();
   show.SetUpVideo();

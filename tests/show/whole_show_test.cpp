@@ -9,7 +9,7 @@
 #include <map>
 
 #include "carried/carried.h"
-#include "show_rig.h"
+#include "show_fixture.h"
 
 namespace quillex::testing {
 namespace {
@@ -46,7 +46,7 @@ const NoonRun& Noon() {
     NoonRun r;
     pc::MachineConfig config;
     config.startTime = {12, 0, 0, 0};
-    ShowRig rig(config);
+    ShowFixture rig(config);
     Show& show = *rig.show;
     pc::FrontPanel& panel = rig.pc.Panel();
     Recorder recorder(panel, r);
@@ -85,7 +85,7 @@ TEST(WholeShowInProcess, EndsInTextModeWithTheMachineRestored) {
 TEST(WholeShowInProcess, LeavesDosTheTimeOfDayAfterMidnight) {
   pc::MachineConfig config;
   config.startTime = {23, 59, 59, 99};  // count 1800AFh
-  ShowRig rig(config);
+  ShowFixture rig(config);
   int timerInterrupts = 0;
   rig.pc.Panel().WatchTimer([&] { ++timerInterrupts; });
   EXPECT_EQ(rig.show->Run(), 0);

@@ -1,11 +1,8 @@
 // A 65,536-byte screen block with guard bytes on both sides, so a test sees any write that
 // leaves the block. Reads like a std::vector of the block's bytes.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 namespace quillex::testing {
@@ -60,15 +57,6 @@ class GuardedBlock {
  private:
   std::vector<uint8_t> bytes_;
 };
-
-// For a fixture's TearDown: every block kept its writes inside itself.
-inline void ExpectGuardsIntact(std::initializer_list<const GuardedBlock*> blocks) {
-  int i = 0;
-  for (const GuardedBlock* block : blocks) {
-    EXPECT_TRUE(block->GuardsIntact()) << "a write left block " << i;
-    ++i;
-  }
-}
 
 // A sprite record built from its size and a pixel function.
 template <typename PixelOf>

@@ -1,18 +1,26 @@
 // A fresh folder under the system's temporary folder, removed with everything in it.
 #pragma once
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace quillex::host::testing {
+namespace quillex::testing {
 
 class TempDir {
  public:
   TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillex-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::filesystem::filesystem_error("cannot make a temporary folder", pattern,
+                                              std::error_code(errno, std::generic_category()));
+    path_ = pattern;
   }
-  ~TempDir() { std::filesystem::remove_all(path_); }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
@@ -27,9 +35,10 @@ class TempDir {
     }
     return names;
   }
+  bool Empty() const { return std::filesystem::is_empty(path_); }
 
  private:
   std::filesystem::path path_;
 };
 
-}  // namespace quillex::host::testing
+}  // namespace quillex::testing

@@ -1,5 +1,6 @@
 #include "windows/fire_strip.h"
 
+#include "support/guarded_test.h"
 #include "windows_fixture.h"
 
 namespace quillex::testing {
@@ -7,7 +8,7 @@ namespace {
 
 constexpr uint8_t Marker = 99;
 
-class FireTest : public WindowsTest {
+class FireTest : public GuardedTest<WindowsFixture> {
  protected:
   uint8_t* Fire() { return fire.data(); }
 };

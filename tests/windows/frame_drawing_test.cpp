@@ -1,5 +1,6 @@
 #include "windows/frame_drawing.h"
 
+#include "support/guarded_test.h"
 #include "windows_fixture.h"
 
 namespace quillex::testing {
@@ -28,7 +29,7 @@ TEST(RectTest, RectCentre) {
   EXPECT_EQ(RectCentre(Rect{10, 10, 7, 10}), (Point{static_cast<int16_t>(10 + (0xFFFE >> 1)), 10}));
 }
 
-class FrameTest : public WindowsTest {};
+class FrameTest : public GuardedTest<WindowsFixture> {};
 
 TEST_F(FrameTest, WindowFrameCoversExactlyItsRectangle) {
   const ShortString title = ToShortString("T");

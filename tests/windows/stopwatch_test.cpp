@@ -3,6 +3,7 @@
 #include <array>
 
 #include "carried/carried.h"
+#include "support/guarded_test.h"
 #include "windows_fixture.h"
 
 namespace quillex::testing {
@@ -23,7 +24,7 @@ TEST(StopwatchDigitsTest, Readouts) {
   }
 }
 
-class StopwatchTest : public WindowsTest {
+class StopwatchTest : public GuardedTest<WindowsFixture> {
  protected:
   StopwatchWindow clock{desktop};
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "support/guarded_test.h"
 #include "windows_fixture.h"
 
 namespace quillex::testing {
@@ -12,7 +13,7 @@ namespace {
 // A fourth line lies past LastIndex: it is never drawn.
 const char* const Lines[] = {"first", "", "third", "never"};
 
-class TextListTest : public WindowsTest {
+class TextListTest : public GuardedTest<WindowsFixture> {
  protected:
   void OpenList() { list.Open(158, 109, 158, 88, &title, Lines, 2); }
   ShortString title = ToShortString("Greetings");

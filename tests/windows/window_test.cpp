@@ -6,6 +6,7 @@
 
 #include "carried/carried.h"
 #include "gfx/sprite.h"
+#include "support/guarded_test.h"
 #include "windows_fixture.h"
 
 namespace quillex::testing {
@@ -28,7 +29,7 @@ class RecordingWindow : public Window {
   std::vector<std::string>& log_;
 };
 
-class WindowTest : public WindowsTest {
+class WindowTest : public GuardedTest<WindowsFixture> {
  protected:
   void OpenPlain(Window& window, int16_t x, int16_t y, int16_t w = 60, int16_t h = 40) {
     window.Open(x, y, w, h, &Title(), nullptr, PlainFilter, nullptr, nullptr, false);

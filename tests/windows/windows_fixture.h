@@ -1,9 +1,9 @@
-// A desktop on four fresh 64 KB buffers, synthetic colour tables and a fake PC for the pointer.
+// A desktop on four fresh 64 KB buffers, synthetic colour tables and a fake PC for the pointer;
+// the tests of the window system and its benchmark share it.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "support/fake_platform.h"
@@ -14,9 +14,8 @@ namespace quillex::testing {
 
 inline constexpr uint8_t FillLevel = 15;  // grey level of the window fill in the show
 
-class WindowsTest : public ::testing::Test {
- protected:
-  WindowsTest() {
+struct WindowsFixture {
+  WindowsFixture() {
     WireScreens(screens, background, scratch, fire, back, platform.VideoMemory());
     for (int i = 0; i < 256; ++i) tables.GreyLevel[i] = static_cast<uint8_t>(i & 63);
     tables.GreyLevel[226] = FillLevel;
@@ -29,8 +28,12 @@ class WindowsTest : public ::testing::Test {
     pointer.PosY = -100;
   }
 
-  void TearDown() override {
-    ExpectGuardsIntact({&background, &scratch, &fire, &back, &platform.video});
+  std::vector<std::pair<const char*, const GuardedBlock*>> Blocks() const {
+    return {{"background", &background},
+            {"scratch", &scratch},
+            {"fire", &fire},
+            {"back buffer", &back},
+            {"video", &platform.video}};
   }
 
   uint8_t& At(GuardedBlock& buffer, int x, int y) { return buffer[PixelOffset(x, y)]; }

@@ -47,8 +47,8 @@ class CountingPc : public pc::SmallPc {
   }
 };
 
-struct ShowRig {
-  explicit ShowRig(const pc::MachineConfig& config = {})
+struct ShowFixture {
+  explicit ShowFixture(const pc::MachineConfig& config = {})
       : stage(config), clock(stage.Clock()), pc(stage.Pc()), show(&stage.Inside()) {}
 
   Stage<pc::VirtualClock, CountingPc> stage;

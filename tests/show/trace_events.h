@@ -1,60 +1,11 @@
-// Runs the real program and reads its trace: the command line as a user or a tool sees it.
+// Reads a --trace file as the tests of the command line use it.
 #pragma once
-#include <sys/wait.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace quillex::testing {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillex-show-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string Path(const std::string& name = "") const { return (path_ / name).string(); }
-  bool Empty() const { return std::filesystem::is_empty(path_); }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct RunResult {
-  int code = -1;
-  std::string out, err;
-  std::string trace;  // when the run wrote one
-};
-
-// Runs QUILLEX_BINARY with the arguments (none may hold a single quote).
-inline RunResult RunQuillex(const std::vector<std::string>& args) {
-  ScratchDir dir;
-  std::string command = std::string("'") + QUILLEX_BINARY + "'";
-  for (const std::string& arg : args) command += " '" + arg + "'";
-  command += " >'" + dir.Path("out") + "' 2>'" + dir.Path("err") + "' </dev/null";
-  const int status = std::system(command.c_str());
-  RunResult result;
-  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadFile(dir.Path("out"));
-  result.err = ReadFile(dir.Path("err"));
-  return result;
-}
 
 // One line of a --trace file.
 struct TraceEvent {

@@ -12,8 +12,8 @@
 
 namespace quillex::pc::testing {
 
-struct PcRig {
-  explicit PcRig(const MachineConfig& config = {}) : pc(config, clock) {}
+struct PcFixture {
+  explicit PcFixture(const MachineConfig& config = {}) : pc(config, clock) {}
 
   // Idles until the tick clock has counted n more ticks.
   void RunTicks(int n) {
