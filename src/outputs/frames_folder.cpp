@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string_view>
 
 #include "outputs/png_writer.h"
+#include "outputs/quote.h"
 #include "outputs/run_cleanup.h"
 
 namespace quillex::host {
@@ -30,9 +32,48 @@ int MakeFolders(const fs::path& dir) {
   if (!parent.empty() && parent != dir) {
     if (const int error = MakeFolders(parent)) return error;
   }
-  if (mkdir(dir.c_str(), 0777) != 0) return errno;
+  if (mkdir(dir.c_str(), 0777) != 0) {
+    // Another run made it first: theirs, not ours to remove, and the lock says who has it.
+    if (errno == EEXIST && stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+    return errno;
+  }
   run::AddCreatedDir(dir.string());
   return 0;
+}
+
+// A symlink to a folder that is not there: mkdir would only say "File exists".
+std::string DanglingLink(const fs::path& dir) {
+  struct stat info {};
+  if (stat(dir.c_str(), &info) == 0 || lstat(dir.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+    return "";
+  }
+  std::error_code error;
+  const fs::path target = fs::read_symlink(dir, error);
+  return "a symbolic link to " + Quoted(target.string()) + ", which is not there";
+}
+
+// What lies in the folder under a frame's name but is no frame file an earlier run wrote: a
+// folder, a link, a FIFO. Not ours to replace or remove, so the run does not start.
+std::string Obstacle(int folder) {
+  const int listing = dup(folder);
+  DIR* stream = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (stream == nullptr) return std::strerror(errno);
+  std::string why;
+  while (const dirent* entry = readdir(stream)) {
+    if (!IsFrameFileName(entry->d_name)) continue;
+    struct stat info {};
+    if (fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(info.st_mode)) {
+      continue;
+    }
+    why = Quoted(entry->d_name) + " in it is " +
+          (S_ISDIR(info.st_mode)   ? "a folder"
+           : S_ISLNK(info.st_mode) ? "a symbolic link"
+                                   : "no regular file") +
+          ", not a frame; move it away first";
+    break;
+  }
+  closedir(stream);
+  return why;
 }
 
 std::string NumberedName(const char* prefix, long number) {
@@ -70,12 +111,17 @@ std::string FramesFolder::Prepare(const std::string& dir) {
   dir_ = dir;
   fs::path path = fs::path(dir).lexically_normal();
   if (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
+  if (std::string why = DanglingLink(path); !why.empty()) return why;
   if (const int error = MakeFolders(path)) return std::strerror(error);
   lock_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock_ < 0) return std::strerror(errno);
   if (flock(lock_, LOCK_EX | LOCK_NB) != 0) {
-    return errno == EWOULDBLOCK ? "in use by another run" : std::strerror(errno);
+    if (errno != EWOULDBLOCK) return std::strerror(errno);
+    // The folders are the other run's now, even those made here a moment ago.
+    run::ForgetCreatedDirs();
+    return "in use by another run";
   }
+  if (std::string why = Obstacle(lock_); !why.empty()) return why;
   std::string work = (path / ".quillex-frames-XXXXXX").string();
   if (mkdtemp(work.data()) == nullptr) return std::strerror(errno);
   work_ = work;
@@ -96,19 +142,28 @@ int FramesFolder::WriteNamed(const std::string& name, const uint8_t* pixels, con
 }
 
 int FramesFolder::Commit() {
-  if (DIR* stream = opendir(dir_.c_str())) {
-    while (const dirent* entry = readdir(stream)) {
-      if (IsFrameFileName(entry->d_name)) unlinkat(dirfd(stream), entry->d_name, 0);
-    }
-    closedir(stream);
-  } else {
-    return errno;
-  }
+  // This run's frames first, then the rest of an earlier run's: a failure midway leaves no
+  // folder with fewer frames than before.
+  std::set<std::string> names;
   for (const std::string& from : written_) {
-    const std::string to = (fs::path(dir_) / fs::path(from).filename()).string();
+    const std::string name = fs::path(from).filename().string();
+    const std::string to = (fs::path(dir_) / name).string();
     if (rename(from.c_str(), to.c_str()) != 0) return errno;
+    names.insert(name);
   }
   written_.clear();
+  DIR* stream = opendir(dir_.c_str());
+  if (stream == nullptr) return errno;
+  while (const dirent* entry = readdir(stream)) {
+    // Only frame files: whatever else took a frame's name meanwhile is not ours.
+    struct stat info {};
+    if (IsFrameFileName(entry->d_name) && !names.contains(entry->d_name) &&
+        fstatat(dirfd(stream), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode)) {
+      unlinkat(dirfd(stream), entry->d_name, 0);
+    }
+  }
+  closedir(stream);
   rmdir(work_.c_str());
   run::DropTree(work_);
   work_.clear();

@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ParentOf(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  return parent.empty() ? std::string(".") : parent.string();
-}
-
 // access() says yes to root for everything, so really create a file and remove it again.
 std::string ProbeWritable(const std::string& dir) {
   std::string probe = dir + "/.quillex-probe-XXXXXX";
@@ -33,23 +28,31 @@ std::string ProbeWritable(const std::string& dir) {
   return "";
 }
 
-std::string Describe(const std::string& path, int error) {
-  return Quoted(path) + ": " + std::strerror(error);
-}
-
 }  // namespace
 
-std::string CheckOutputFile(const std::string& path) {
-  if (path.empty()) return "no file name given";
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    return Quoted(path) + " is a directory";
+std::string CheckOutputFile(const OutputTarget& target) {
+  if (target.path.empty()) return "no file name given";
+  if (target.error != 0) return std::strerror(target.error);
+  if (target.exists) {
+    if (S_ISDIR(target.info.st_mode)) return std::strerror(EISDIR);
+    if (!target.regular) return "";  // written through
   }
-  if (path.back() == '/') return Quoted(path) + " names a directory";
-  const std::string parent = ParentOf(path);
-  if (stat(parent.c_str(), &info) != 0) return "folder " + Describe(parent, errno);
-  if (!S_ISDIR(info.st_mode)) return Quoted(parent) + " is not a directory";
-  return ProbeWritable(parent);
+  if (!target.folderExists) {
+    struct stat info {};
+    return std::strerror(stat(target.folder.c_str(), &info) != 0 ? errno : ENOENT);
+  }
+  if (!S_ISDIR(target.folderInfo.st_mode)) return std::strerror(ENOTDIR);
+  const int folder = open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return std::strerror(errno);
+  std::string probe = ".quillex-probe-" + std::to_string(getpid());
+  const int fd = openat(folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int error = errno;
+  if (fd >= 0) {
+    close(fd);
+    unlinkat(folder, probe.c_str(), 0);
+  }
+  close(folder);
+  return fd >= 0 ? "" : std::strerror(error);
 }
 
 std::string CheckOutputDirectory(const std::string& path) {

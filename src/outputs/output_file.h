@@ -7,24 +7,29 @@
 
 namespace quillex::host {
 
-// The path with symlinks resolved as far as the file system allows: absolute, and for a file not
-// there yet, its resolved folder plus the name.
-std::string ResolvedPath(const std::string& path);
-
-// What a path will write to. "-" is standard output.
+// What a path will write to. "-" is standard output. A symlink is followed to the file it names,
+// even one not there yet, as a shell's > does.
 struct OutputTarget {
-  std::string path;      // as given
-  std::string resolved;  // symlinks followed; what a temporary file is renamed to
+  std::string path;     // as given
+  std::string written;  // the file written: the path with its final symlinks followed
+  std::string folder;   // of the file written ("." for a bare name); a temporary file goes there
+  std::string name;     // of the file written in its folder; the temporary file is renamed to it
   bool exists = false;
   bool stdoutStream = false;
+  int error = 0;         // why it cannot be written at all (a link loop, a trailing slash, a closed
+                         // standard output), or 0
   bool regular = true;   // false: a FIFO, socket or device, written through
   bool seekable = true;  // false for pipes, FIFOs, sockets and terminals
   struct stat info {};   // of the existing file (after symlinks)
+  bool folderExists = false;
+  struct stat folderInfo {};
 };
 OutputTarget Inspect(const std::string& path);
 
 // True when two outputs would land in one file.
 bool SameFile(const OutputTarget& a, const OutputTarget& b);
+// True when the target's file lies directly in the folder at dir.
+bool InFolder(const OutputTarget& file, const OutputTarget& dir);
 
 class OutputFile {
  public:
@@ -45,14 +50,17 @@ class OutputFile {
   bool Direct() const { return temp_.empty(); }
   // False for a FIFO, socket or device.
   bool Regular() const { return target_.regular; }
-  // The file to write: the temporary file, or the stream's own path.
-  const std::string& WritePath() const { return temp_.empty() ? target_.resolved : temp_; }
+  // The folder of the temporary file, and its name there (empty for a stream).
+  int FolderFd() const { return folder_; }
+  const std::string& TempName() const { return temp_; }
   // Closes our descriptor, leaving the file for another program (the encoder) to write.
   void CloseDescriptor();
 
  private:
   OutputTarget target_;
-  std::string temp_;
+  std::string temp_;     // in folder_
+  std::string cleanup_;  // the temporary file as the run's cleanup removes it
+  int folder_ = -1;
   int fd_ = -1;
   bool ownsFd_ = false;
 };

@@ -2,7 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 
 #include "outputs/frames_folder.h"
 #include "outputs/output_check.h"
@@ -16,11 +17,20 @@ std::optional<PlannedOutput> Planned(const char* option, const std::string& path
   return PlannedOutput{option, path, Inspect(path)};
 }
 
+// The frames folder, looked at as the file it is: a trailing slash says nothing more.
+std::optional<PlannedOutput> PlannedFolder(const char* option, const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::string bare = path;
+  while (bare.size() > 1 && bare.ends_with('/')) bare.pop_back();
+  OutputTarget target = bare == "-" ? OutputTarget{} : Inspect(bare);
+  target.path = path;
+  target.stdoutStream = bare == "-";
+  return PlannedOutput{option, path, target};
+}
+
 // A file that one of this run's frame files would overwrite.
 bool IsFrameOf(const OutputTarget& file, const OutputTarget& frames) {
-  const std::filesystem::path resolved = file.resolved;
-  return !file.stdoutStream && IsFrameFileName(resolved.filename().string()) &&
-         resolved.parent_path().string() == frames.resolved;
+  return !file.stdoutStream && IsFrameFileName(file.name) && InFolder(file, frames);
 }
 
 // Two outputs on one file, and streams a container cannot be written to: mistakes on the
@@ -29,6 +39,9 @@ std::string CheckCommandLine(const OutputPlan& plan) {
   const std::optional<PlannedOutput>& trace = plan.trace;
   const std::optional<PlannedOutput>& record = plan.record;
   const std::optional<PlannedOutput>& frames = plan.frames;
+  if (frames && frames->target.stdoutStream) {
+    return frames->Named() + ": frames need a folder, not standard output";
+  }
   if (trace && record && SameFile(trace->target, record->target)) {
     return trace->Named() + " and " + record->Named() + " are the same file";
   }
@@ -41,7 +54,8 @@ std::string CheckCommandLine(const OutputPlan& plan) {
       return (*file)->Named() + " would be overwritten by a frame of " + frames->Named();
     }
   }
-  if (record && record->target.exists && !record->target.regular && !Streamable(plan.container)) {
+  if (record && record->target.exists && !record->target.regular &&
+      !S_ISDIR(record->target.info.st_mode) && !Streamable(plan.container)) {
     return record->Named() +
            ": .mp4, .m4v and .mov are finished by seeking back, so they need a regular file; "
            ".mkv, .webm and .gif can go to a pipe or device";
@@ -54,8 +68,9 @@ std::string CheckWritable(const OutputPlan& plan) {
   for (const std::optional<PlannedOutput>* file : {&plan.trace, &plan.record}) {
     if (!*file) continue;
     const OutputTarget& target = (*file)->target;
-    if ((target.exists && !target.regular) || target.stdoutStream) continue;
-    if (std::string why = CheckOutputFile(target.resolved); !why.empty()) {
+    if (target.error != 0) return (*file)->Named() + ": " + std::strerror(target.error);
+    if (target.stdoutStream) continue;
+    if (std::string why = CheckOutputFile(target); !why.empty()) {
       return (*file)->Named() + ": " + why;
     }
   }
@@ -63,7 +78,7 @@ std::string CheckWritable(const OutputPlan& plan) {
     return "--record: needs the ffmpeg program, which is not installed";
   }
   if (plan.frames && plan.frames->target.exists && !S_ISDIR(plan.frames->target.info.st_mode)) {
-    return plan.frames->Named() + ": not a directory";
+    return plan.frames->Named() + ": " + std::strerror(ENOTDIR);
   }
   return "";
 }
@@ -93,7 +108,7 @@ PlanResult PlanOutputs(const OutputRequest& request) {
   OutputPlan& plan = result.plan;
   plan.trace = Planned("--trace", request.traceFile);
   plan.record = Planned("--record", request.recordFile);
-  plan.frames = Planned("--frames", request.framesDir);
+  plan.frames = PlannedFolder("--frames", request.framesDir);
   if (plan.record) {
     plan.container = ContainerOf(request.recordFile).value_or(Container::Mkv);
     plan.videoSize = SettledSize(request, plan.container);

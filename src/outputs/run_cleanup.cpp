@@ -1,7 +1,9 @@
 #include "outputs/run_cleanup.h"
 
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +27,7 @@ Made& Registry() {
 }
 
 volatile sig_atomic_t caught = 0;
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void Remember(int number) {
   if (caught == 0) caught = number;
@@ -106,12 +108,29 @@ void CatchStopSignals() {
   for (const int number : kStopSignals) sigaction(number, &action, nullptr);
 }
 
+void WaitFor(int fd, short events, int timeoutMs) {
+  // Held from the look at the flag until ppoll lets them in again, so none slips in between.
+  const sigset_t stops = StopSet();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &stops, &before);
+  if (caught == 0) {
+    pollfd wanted{fd, events, 0};
+    const timespec limit{timeoutMs / 1000, timeoutMs % 1000 * 1000000L};
+    ppoll(&wanted, fd >= 0 ? 1 : 0, timeoutMs >= 0 ? &limit : nullptr, &before);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  StopIfAsked();
+}
+
 void StopIfAsked() {
   if (caught != 0) EndBySignal(caught);
 }
 
 void EndBySignal(int number) {
   TakeBack();
+  // SIGQUIT's default action also dumps core: a file the run did not ask for.
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   ::signal(number, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -135,9 +154,12 @@ void HoldStopSignals() {
 }
 
 void ReleaseStopSignals() {
-  for (const int number : kStopSignals) ::signal(number, SIG_DFL);
+  // Nothing is left to take back, so a signal held meanwhile is dropped: ending by it would say
+  // the run left nothing, when every output is in place.
+  for (const int number : kStopSignals) ::signal(number, SIG_IGN);
   const sigset_t set = StopSet();
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  caught = 0;
 }
 
 }  // namespace quillex::host::run

@@ -23,9 +23,13 @@ void DropEncoder();
 // Stops the encoder and removes everything registered above.
 void TakeBack();
 
-// SIGINT, SIGTERM and SIGHUP set a flag instead of ending the process, and interrupt a system
-// call waiting on them (EINTR), so the run notices at its next step.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT set a flag instead of ending the process, and interrupt a
+// system call waiting on them (EINTR), so the run notices at its next step.
 void CatchStopSignals();
+// Waits until the descriptor is ready for the events (poll's POLLOUT, POLLIN), or for at most
+// timeoutMs (-1: no limit), ending the run at once if a stop signal comes meanwhile, even one that
+// came just before the wait began.
+void WaitFor(int fd, short events, int timeoutMs = -1);
 // When a stop signal was caught: takes the run back and ends the process by that signal.
 void StopIfAsked();
 // Takes the run back and ends the process by the signal, with its default action.
@@ -33,7 +37,8 @@ void StopIfAsked();
 // Takes the run back, prints "quillex: LINE" and exits with 1.
 [[noreturn]] void Fail(const std::string& line);
 
-// While outputs are renamed into place a stop signal waits; after that it acts by default.
+// While outputs are renamed into place a stop signal waits. Once they are all in place the run
+// ends as the show did: a stop signal then, or held till then, is ignored.
 void HoldStopSignals();
 void ReleaseStopSignals();
 

@@ -43,7 +43,4 @@ class TraceWriter {
   bool open_ = false;
 };
 
-// A JSON string literal, quotes included.
-std::string JsonString(const std::string& text);
-
 }  // namespace quillex::host

@@ -1,9 +1,11 @@
 #include "outputs/video_recorder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,17 +120,19 @@ VideoRecorder::~VideoRecorder() {
 
 int VideoRecorder::Open(const OutputTarget& target) {
   if (const int error = file_.Open(target)) return error;
-  // ffmpeg opens a temporary file itself, by a file: URL of its absolute path so that no part of
-  // a name is read as a protocol or an option; a stream it gets as its standard output.
+  // ffmpeg opens a temporary file itself, from within its folder and by a file: URL, so that no
+  // part of a name is read as a protocol or an option and no path grows too long; a stream it
+  // gets as its standard output.
   const bool direct = file_.Direct();
   streaming_ = direct;
-  const std::string url =
-      direct ? "pipe:1" : "file:" + std::filesystem::absolute(file_.WritePath()).string();
+  const std::string url = direct ? "pipe:1" : "file:" + file_.TempName();
   const int output = direct ? file_.fd() : -1;
   if (!direct) file_.CloseDescriptor();
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return errno;
+  // Our end never blocks: a stalled encoder must not hold up a stop signal.
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
   log_ = memfd_create("quillex-ffmpeg-log", MFD_CLOEXEC);
   // A dead ffmpeg must show up as a failed write, not end the program.
   signal(SIGPIPE, SIG_IGN);
@@ -140,6 +144,7 @@ int VideoRecorder::Open(const OutputTarget& target) {
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
   if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
   if (log_ >= 0) posix_spawn_file_actions_adddup2(&actions, log_, STDERR_FILENO);
+  if (!direct) posix_spawn_file_actions_addfchdir_np(&actions, file_.FolderFd());
   const std::vector<std::string> arguments = FfmpegArguments(container_, size_, url);
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -152,7 +157,7 @@ int VideoRecorder::Open(const OutputTarget& target) {
   sigset_t signals;
   sigemptyset(&signals);
   posix_spawnattr_setsigmask(&attributes, &signals);
-  for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&signals, signal);
   posix_spawnattr_setsigdefault(&attributes, &signals);
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
@@ -207,6 +212,12 @@ int VideoRecorder::Finish() {
 
 int VideoRecorder::Wait() {
   int status = 0;
+  // An encoder that never finishes must not hold up a stop signal either: wait in poll.
+  const int exited = static_cast<int>(syscall(SYS_pidfd_open, child_, 0));
+  if (exited >= 0) {
+    run::WaitFor(exited, POLLIN);
+    close(exited);
+  }
   while (waitpid(child_, &status, 0) < 0) {
     if (errno != EINTR) break;
     run::StopIfAsked();
@@ -235,11 +246,13 @@ VideoFailure VideoRecorder::Explain(int error) {
   } else if (error != EIO) {
     return VideoOutput::Explain(error);
   }
-  std::string reason = EncoderReason();
-  return {streaming_ && reason == std::strerror(EPIPE), reason};
+  // A reader that quit shows as a broken pipe, whatever else the encoder met after it.
+  const std::string log = EncoderLog();
+  const bool readerGone = streaming_ && log.find(std::strerror(EPIPE)) != std::string::npos;
+  return {readerGone, EncoderReason(log)};
 }
 
-std::string VideoRecorder::EncoderReason() const {
+std::string VideoRecorder::EncoderLog() const {
   std::string log;
   if (log_ >= 0) {
     char buffer[4096];
@@ -250,6 +263,10 @@ std::string VideoRecorder::EncoderReason() const {
       at += got;
     }
   }
+  return log;
+}
+
+std::string VideoRecorder::EncoderReason(const std::string& log) const {
   for (const int error :
        {ENOSPC, EDQUOT, EFBIG, EIO, EROFS, EACCES, EPERM, ENOENT, ENOTDIR, EISDIR, EPIPE, ENXIO}) {
     const char* text = std::strerror(error);

@@ -33,7 +33,8 @@ class VideoRecorder : public VideoOutput {
  private:
   void Stop();
   int Wait();
-  std::string EncoderReason() const;
+  std::string EncoderLog() const;
+  std::string EncoderReason(const std::string& log) const;
 
   Container container_;
   VideoSize size_;

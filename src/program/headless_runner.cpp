@@ -7,6 +7,7 @@
 
 #include "outputs/output_plan.h"
 #include "outputs/run_cleanup.h"
+#include "outputs/standard_streams.h"
 #include "pc/virtual_clock.h"
 #include "program/headless_outputs.h"
 #include "program/input_script.h"
@@ -25,6 +26,7 @@ OutputRequest RequestOf(const Options& options) {
 }  // namespace
 
 int RunHeadless(const Options& options) {
+  OccupyClosedStandardStreams();
   run::CatchStopSignals();
   const PlanResult planned = PlanOutputs(RequestOf(options));
   if (planned.status != 0) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "outputs/standard_streams.h"
 #include "program/headless_runner.h"
 #include "program/interactive_runner.h"
 #include "program/options.h"
@@ -34,6 +35,8 @@ int CloseStdout(int status) {
 
 int main(int argc, char** argv) {
   using namespace quillex::host;
+  // Before anything opens a file, in the window (screenshots) as headless.
+  OccupyClosedStandardStreams();
   const ParseResult parsed = ParseCommandLine(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "quillex: %s\n%s\n", parsed.error.c_str(), UsageHint().c_str());

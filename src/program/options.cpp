@@ -83,6 +83,10 @@ std::string CheckVideoName(const std::string& path) {
     return "'-': a video is not written to standard output; name a file, or a FIFO for .mkv, "
            ".webm or .gif";
   }
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  if (!ContainerOf(path) && ContainerOf("show" + name)) {
+    return Quoted(path) + ": needs a name before the extension, as in show" + name;
+  }
   if (!ContainerOf(path)) return Quoted(path) + ": the name must end in " + ContainerList();
   return "";
 }

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -148,14 +151,20 @@ TEST_F(PausedClock, TimeStandsStillStepsOnePeriodAndResumesInPhase) {
   EXPECT_EQ(now.load(), nowPaused + TickPeriod) << "a step is one timer period";
 
   clock.SetPaused(false);
-  WaitForTicks(ticksPaused + 4);
-  // The ticks keep their phase across the pause: one period apart, no burst, none skipped
-  // (a delivery may come late on a busy machine, never early).
-  for (uint32_t n = 1; n < ticksPaused + 4; ++n) {
-    const pc::PcTime gap = log.at[n] - log.at[n - 1];
-    EXPECT_GT(gap, TickPeriod * 6 / 10) << "tick " << n;
-    EXPECT_LT(gap, TickPeriod * 14 / 10) << "tick " << n;
-  }
+  WaitForTicks(ticksPaused + 9);
+  // The ticks keep their phase across the pause, in the PC's time: none skipped, and no burst
+  // of ticks held back. A delivery comes late on a busy machine, never early, so each side's
+  // phase is that of its least late tick.
+  const auto phase = [&](uint32_t from, uint32_t to) {
+    pc::PcTime least = std::numeric_limits<pc::PcTime>::max();
+    for (uint32_t n = from; n < to; ++n) {
+      least = std::min(least, log.at[n] - static_cast<pc::PcTime>(n) * TickPeriod);
+    }
+    return least;
+  };
+  const pc::PcTime shift = phase(ticksPaused + 1, ticksPaused + 9) - phase(0, ticksPaused + 1);
+  EXPECT_LT(std::abs(shift), TickPeriod / 4)
+      << "after the pause the ticks are " << shift * 1000 / pc::PitHz << " ms out of phase";
 }
 
 // Steps are for a paused PC: those asked for while it runs are dropped, not taken one after

@@ -22,14 +22,14 @@ TEST(OutputCheck, FileRefusals) {
       {dir.Path("new.mp4"), ""},
       {dir.Path("plain"), ""},  // replaced when complete
       {"", "no file name"},
-      {dir.Path(), "is a directory"},
+      {dir.Path(), "Is a directory"},
       {dir.Path("missing/out.png"), "No such file"},
-      {dir.Path("plain/out.png"), "is not a directory"},
+      {dir.Path("plain/out.png"), "Not a directory"},
       // Even root cannot create files in /proc.
-      {"/proc/quillex-out.mp4", "cannot write in '/proc'"},
+      {"/proc/quillex-out.mp4", "No such file"},
   };
   for (const Case& c : cases) {
-    const std::string error = CheckOutputFile(c.path);
+    const std::string error = CheckOutputFile(Inspect(c.path));
     if (*c.error == '\0') {
       EXPECT_EQ(error, "") << c.path;
     } else {

@@ -1,9 +1,11 @@
 // The outputs of headless runs through the real program: where they may go, what a signal, a
 // full disk or a second run leaves behind, and what the videos decode to.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -132,6 +136,88 @@ TEST(OutputPaths, StreamsAreWrittenThroughAndMistakesRefusedBeforeAnythingIsMade
   }
 }
 
+// Links are followed as a shell's > follows them, to a file not there yet too; a name that can only
+// be a folder is never written as a file. The messages name the path as it was given.
+TEST(OutputPaths, LinksAndFoldersAreTakenAsTheSystemTakesThem) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;      // the first line, after "quillex: "; empty: none
+    const char* written;  // the file that then holds the output, if any
+  };
+  const Case cases[] = {
+      {{"--trace", "link.jsonl"}, 0, "", "real.jsonl"},
+      {{"--record", "link.gif"}, 0, "", "real.gif"},
+      {{"--trace", "sub/../link.jsonl"}, 0, "", "real.jsonl"},
+      {{"--trace", "chain"}, 0, "", "real.jsonl"},
+      {{"--trace", "lost.jsonl"}, 1, "--trace 'lost.jsonl': No such file or directory", ""},
+      {{"--trace", "loop"}, 1, "--trace 'loop': Too many levels of symbolic links", ""},
+      {{"--trace", "a.jsonl", "--record", "b.gif"},
+       2,
+       "--trace 'a.jsonl' and --record 'b.gif' are the same file",
+       ""},
+      {{"--trace", "y/"}, 1, "--trace 'y/': Not a directory", ""},
+      {{"--trace", "x/"}, 1, "--trace 'x/': Is a directory", ""},
+      {{"--record", "d.mp4"}, 1, "--record 'd.mp4': Is a directory", ""},
+      {{"--record", "d.gif"}, 1, "--record 'd.gif': Is a directory", ""},
+      {{"--trace", "sub/missing/t"}, 1, "--trace 'sub/missing/t': No such file or directory", ""},
+      {{"--frames", "-"}, 2, "--frames '-': frames need a folder, not standard output", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    TempDir dir;
+    const auto at = [&dir](const char* name) { return dir.Path(name); };
+    fs::create_symlink("real.jsonl", at("link.jsonl"));
+    fs::create_symlink("real.gif", at("link.gif"));
+    fs::create_symlink("link.jsonl", at("chain"));
+    fs::create_symlink("nowhere/t.jsonl", at("lost.jsonl"));
+    fs::create_symlink("loop", at("loop"));
+    fs::create_symlink("b.gif", at("a.jsonl"));
+    testing::WriteFile(at("y"), "y");
+    for (const char* folder : {"sub", "d.gif", "d.mp4"}) fs::create_directory(at(folder));
+    const std::set<std::string> before = Names(dir.Path());
+    const ChildRun run = RunQuillex(With(c.args), {.cwd = dir.Path()});
+    EXPECT_EQ(run.code, c.code) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err.empty() ? "" : "quillex: " + c.err);
+    std::set<std::string> after = before;
+    if (*c.written != '\0') {
+      after.insert(c.written);
+      EXPECT_NE(ReadFile(at(c.written)), "");
+    }
+    EXPECT_EQ(Names(dir.Path()), after);
+    EXPECT_TRUE(fs::is_symlink(at("link.jsonl")) && fs::is_symlink(at("lost.jsonl")));
+    EXPECT_EQ(ReadFile(at("y")), "y");
+    EXPECT_TRUE(fs::is_empty(at("d.gif")) && fs::is_empty(at("sub")));
+  }
+}
+
+// A working folder deeper than PATH_MAX: the outputs are made relative to their folder, as
+// touch makes a file there.
+TEST(OutputPaths, WorkDeeperThanPathMax) {
+  TempDir dir;
+  const std::string step(250, 'd');
+  std::vector<std::string> outputs = {"--trace", "t.jsonl", "--record", "v.gif", "--frames", "f"};
+  if (FfmpegAvailable()) outputs = {"--trace", "t.jsonl", "--record", "v.mp4", "--frames", "f"};
+  std::vector<std::string> command = {
+      "/bin/bash",
+      "-c",
+      "cd \"$1\" && for i in {1..18}; do mkdir \"$2\" && cd \"$2\" || exit 9; done && shift 2 && "
+      "\"$0\" \"$@\" && ls -A && ls f | wc -l",
+      QUILLEX_BINARY,
+      dir.Path(),
+      step};
+  command.insert(command.end(), kShort.begin(), kShort.end());
+  command.insert(command.end(), outputs.begin(), outputs.end());
+  const ChildRun run = testing::Run(command);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string made = "f\nt.jsonl\n" + outputs[3] + "\n";
+  ASSERT_TRUE(run.out.starts_with(made)) << run.out;
+  EXPECT_GT(std::atoi(run.out.c_str() + made.size()), 100);
+  // The standard library cannot reach that deep to remove it.
+  testing::Run({"rm", "-rf", dir.Path(step)});
+}
+
 TEST(OutputPaths, SymlinksFifosAndDevicesAreWrittenThroughNeverReplaced) {
   TempDir dir;
   testing::WriteFile(dir.Path("target"), "old");
@@ -173,17 +259,80 @@ TEST(OutputPaths, WhenTheTraceTakesStdoutWhatDosPrintsGoesToStderr) {
   EXPECT_EQ(run.err, "At least an 80386 CPU is required\r\n");
 }
 
-TEST(OutputPaths, AClosedPipeEndsTheRunQuietly) {
-  TempDir dir;
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  close(fds[0]);  // nobody reads
-  Child child(Quillex(With({"--trace", "-", "--frames", dir.Path("f")})), {.stdoutFd = fds[1]});
-  close(fds[1]);
-  ASSERT_TRUE(child.Wait(RunLimit));
-  EXPECT_EQ(child.EndingSignal(), SIGPIPE);
-  EXPECT_EQ(child.Errors(), "");
-  EXPECT_TRUE(dir.Empty());
+// A file the run opens never takes the place of a closed standard stream.
+TEST(OutputPaths, ClosedStandardStreamsStayClosed) {
+  struct Case {
+    const char* closing;  // as a shell closes it
+    std::vector<std::string> args;
+    int code;
+    const char* err;  // empty: not looked at (standard error may be the closed one)
+  };
+  const Case cases[] = {
+      {">&-",
+       {"--trace", "-", "--record", "x.gif"},
+       1,
+       "quillex: --trace '-': Bad file descriptor\n"},
+      {">&-", {"--input", "100:key=01", "--record", "x.gif", "--trace", "t"}, 0, ""},
+      {"<&-", {"--cpu", "286", "--record", "x.gif", "--trace", "t"}, 0, ""},
+      {"2>&-", {"--cpu", "286", "--record", "x.gif", "--trace", "-"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.closing);
+    TempDir dir;
+    std::vector<std::string> command = {
+        "/bin/sh",      "-c",         std::string("exec \"$0\" \"$@\" ") + c.closing,
+        QUILLEX_BINARY, "--headless", "--time",
+        "12:00:00.00"};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const ChildRun run = testing::Run(command, {.cwd = dir.Path()});
+    EXPECT_EQ(run.code, c.code) << run.err;
+    if (*c.err != '\0') {
+      EXPECT_EQ(run.err, c.err);
+    }
+    if (c.code != 0) {
+      EXPECT_TRUE(dir.Empty());
+      continue;
+    }
+    const std::string gif = ReadFile(dir.Path("x.gif"));
+    EXPECT_TRUE(gif.starts_with("GIF89a") && gif.ends_with(";")) << gif.size() << " bytes";
+    EXPECT_EQ(gif.find("80386"), std::string::npos) << "what DOS printed is in the GIF";
+    EXPECT_EQ(gif.find("\"event\""), std::string::npos) << "the trace is in the GIF";
+  }
+}
+
+// A reader that quits early (head, a pager) ends the run as it ends any filter: quietly, by
+// SIGPIPE, with nothing of the run left; whichever output it was reading.
+TEST(OutputPaths, AReaderThatQuitsEndsTheRunQuietly) {
+  // link.mkv: a symlink to /dev/stdout, which is the pipe.
+  for (const char* name : {"-", "fifo.jsonl", "fifo.gif", "fifo.mkv", "fifo.webm", "link.mkv"}) {
+    const std::string file = name;
+    if ((file.ends_with(".mkv") || file.ends_with(".webm")) && !FfmpegAvailable()) continue;
+    SCOPED_TRACE(file);
+    TempDir dir;
+    const std::string fifo = dir.Path(file);
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);  // the program holds no reading end
+    const bool toStdout = file == "-" || file == "link.mkv";
+    if (file == "link.mkv") fs::create_symlink("/dev/stdout", fifo);
+    ASSERT_TRUE(toStdout || mkfifo(fifo.c_str(), 0644) == 0);
+    const std::string option = file.ends_with(".jsonl") || file == "-" ? "--trace" : "--record";
+    Child child(Quillex({"--headless", "--time", "12:00:00.00", option, file == "-" ? "-" : fifo,
+                         "--frames", dir.Path("f")}),
+                {.stdoutFd = fds[1]});
+    close(fds[1]);
+    // The reader takes a little, then goes.
+    const int reader = toStdout ? fds[0] : open(fifo.c_str(), O_RDONLY);
+    char some[1000];
+    EXPECT_GT(read(reader, some, sizeof some), 0);
+    close(reader);
+    if (reader != fds[0]) close(fds[0]);
+    ASSERT_TRUE(child.Wait(RunLimit));
+    EXPECT_EQ(child.EndingSignal(), SIGPIPE);
+    EXPECT_EQ(child.Errors(), "");
+    std::set<std::string> expected;
+    if (file != "-") expected.insert(file);
+    EXPECT_EQ(Names(dir.Path()), expected);
+  }
 }
 
 // Waits until the run has begun writing into the folder (a temporary file or folder of its own).
@@ -207,7 +356,12 @@ bool Writing(const std::string& dir) {
 }
 
 TEST(Signals, EndTheRunByTheSignalLeavingNothing) {
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  // SIGQUIT would leave a core file in the working folder, were cores allowed.
+  rlimit cores{};
+  getrlimit(RLIMIT_CORE, &cores);
+  const rlimit allowed{cores.rlim_max, cores.rlim_max};
+  setrlimit(RLIMIT_CORE, &allowed);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     for (const char* output : {"--frames", "--trace", "--record"}) {
       if (std::string(output) == "--record" && !FfmpegAvailable()) continue;
       SCOPED_TRACE(std::string(output) + " " + strsignal(sig));
@@ -217,7 +371,7 @@ TEST(Signals, EndTheRunByTheSignalLeavingNothing) {
       // The whole show, so the signal surely comes while it runs.
       Child child(Quillex({"--headless", "--time", "12:00:00.00", output,
                            std::string(output) == "--frames" ? dir.Path("out/f") : path}),
-                  {.ownGroup = true});
+                  {.cwd = dir.Path("out"), .ownGroup = true});
       ASSERT_TRUE(Writing(dir.Path("out")));
       child.Signal(sig);  // the whole process group, as Ctrl+C in a terminal
       ASSERT_TRUE(child.Wait(std::chrono::seconds(10))) << "the run went on";
@@ -225,6 +379,71 @@ TEST(Signals, EndTheRunByTheSignalLeavingNothing) {
       EXPECT_EQ(child.Errors(), "");
       EXPECT_TRUE(fs::is_empty(dir.Path("out"))) << *fs::directory_iterator(dir.Path("out"));
     }
+  }
+  setrlimit(RLIMIT_CORE, &cores);
+}
+
+// True once the process has slept for a fifth of a second on end: a headless run never sleeps
+// unless a write, or the encoder, holds it up.
+bool Stuck(pid_t pid) {
+  int asleep = 0;
+  for (int i = 0; i < 3000 && asleep < 20; ++i) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t state = stat.rfind(')') + 2;
+    asleep = state < stat.size() && stat[state] == 'S' ? asleep + 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return asleep >= 20;
+}
+
+// The first stop signal ends the run at once, even while a write waits on a reader that does not
+// read or an encoder that no longer does.
+TEST(Signals, EndTheRunEvenWhileAWriteWaits) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the scratch folder
+    bool fakeEncoder;               // an ffmpeg that never reads
+  };
+  const Case cases[] = {
+      {"trace into a FIFO", {"--trace", "@/fifo"}, false},
+      {"trace into a pipe", {"--trace", "-"}, false},
+      {"video into a FIFO", {"--record", "@/fifo.mkv"}, false},
+      {"video to a stalled encoder", {"--record", "@/v.mkv"}, true},
+  };
+  for (const Case& c : cases) {
+    if (!c.fakeEncoder && c.args[1].ends_with(".mkv") && !FfmpegAvailable()) continue;
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir.Path("bin"));
+    testing::WriteFile(dir.Path("bin/ffmpeg"), "#!/bin/sh\nexec sleep 600\n");
+    fs::permissions(dir.Path("bin/ffmpeg"), fs::perms::owner_all);
+    std::vector<std::string> env;
+    if (c.fakeEncoder) env.push_back("PATH=" + dir.Path("bin") + ":/usr/bin:/bin");
+    mkfifo(dir.Path("fifo").c_str(), 0644);
+    mkfifo(dir.Path("fifo.mkv").c_str(), 0644);
+    std::vector<std::string> args = {"--headless", "--time", "12:00:00.00"};
+    for (const std::string& arg : c.args) {
+      args.push_back(arg.starts_with("@") ? dir.Path() + arg.substr(1) : arg);
+    }
+    // A reader that opens and never reads.
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    std::thread opener([&] {
+      for (const char* fifo : {"fifo", "fifo.mkv"}) {
+        if (c.args[1].ends_with(fifo))
+          fds[0] = (close(fds[0]), open(dir.Path(fifo).c_str(), O_RDONLY));
+      }
+    });
+    Child child(Quillex(args), {.env = env, .stdoutFd = fds[1]});
+    opener.join();
+    close(fds[1]);
+    ASSERT_TRUE(Stuck(child.Pid())) << "the run was never held up";
+    kill(child.Pid(), SIGINT);
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(5))) << "the signal was lost";
+    close(fds[0]);
+    EXPECT_EQ(child.EndingSignal(), SIGINT);
+    EXPECT_EQ(child.Errors(), "");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"bin", "fifo", "fifo.mkv"}));
   }
 }
 
@@ -254,6 +473,67 @@ TEST(Outputs, TwoRunsOnOnePathNeverMix) {
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& name) { return name.starts_with("tick-"); }),
             1376);
+}
+
+// What the program did not make is never replaced or removed: the run does not start, and says
+// why in one line.
+TEST(Outputs, AFramesFolderWithOddEntriesIsRefusedUntouched) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;  // in the scratch folder
+    std::string err;                               // after "quillex: --frames 'f': "
+  };
+  const Case cases[] = {
+      {"a dangling link", [](const std::string& d) { fs::create_symlink("nowhere", d + "/f"); },
+       "a symbolic link to 'nowhere', which is not there"},
+      {"a folder named like a frame",
+       [](const std::string& d) { fs::create_directories(d + "/f/tick-00001.png/theirs"); },
+       "'tick-00001.png' in it is a folder, not a frame; move it away first"},
+      {"a link named like a frame",
+       [](const std::string& d) {
+         fs::create_directory(d + "/f");
+         testing::WriteFile(d + "/theirs", "theirs");
+         fs::create_symlink("../theirs", d + "/f/ending-00001.png");
+       },
+       "'ending-00001.png' in it is a symbolic link, not a frame; move it away first"},
+      {"a file", [](const std::string& d) { testing::WriteFile(d + "/f", "theirs"); },
+       "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir.Path());
+    std::vector<std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+      before.push_back(entry.path());
+    }
+    const ChildRun run = RunQuillex(With({"--frames", "f"}), {.cwd = dir.Path()});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "quillex: --frames 'f': " + c.err + "\n");
+    std::vector<std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+      after.push_back(entry.path());
+    }
+    EXPECT_EQ(after, before);
+  }
+}
+
+// Two first runs on one new folder: one writes it, the other says the folder is taken.
+TEST(Outputs, TwoFirstRunsOnANewFramesFolder) {
+  for (int round = 0; round < 3; ++round) {
+    TempDir dir;
+    const std::string f = dir.Path("new/a/f");
+    Child a(Quillex(With({"--frames", f})));
+    Child b(Quillex(With({"--frames", f})));
+    const std::optional<int> codeA = a.Wait(RunLimit), codeB = b.Wait(RunLimit);
+    ASSERT_TRUE(codeA && codeB);
+    for (Child* loser : {&a, &b}) {
+      if (loser == &a ? *codeA == 0 : *codeB == 0) continue;
+      EXPECT_EQ(loser->Errors(), "quillex: --frames '" + f + "': in use by another run\n");
+    }
+    EXPECT_TRUE(*codeA == 0 || *codeB == 0);
+    EXPECT_GT(Names(f).size(), 100u);
+  }
 }
 
 TEST(Outputs, AReusedFramesFolderHoldsExactlyThisRunsFrames) {
@@ -439,27 +719,19 @@ TEST(Video, OtherShapesKeepTheirPictureAtFourToThreeBetweenBars) {
   const std::string video = dir.Path("wide.mp4");
   const ChildRun run = RunQuillex(With({"--record", video, "--video-size", "1920x1080"}));
   ASSERT_EQ(run.code, 0) << run.err;
-  std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -show_entries "
-                            "stream=width,height,sample_aspect_ratio -of csv=p=0 '" +
-                            video + "'")
-                               .c_str(),
-                           "r");
-  char line[64] = {};
-  if (std::fgets(line, sizeof line, probe) == nullptr) line[0] = 0;
-  pclose(probe);
-  EXPECT_STREQ(line, "1920,1080,1:1\n");
+  EXPECT_EQ(testing::Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                          "stream=width,height,sample_aspect_ratio", "-of", "csv=p=0", video})
+                .out,
+            "1920,1080,1:1\n");
   // A picture of the desktop: 240 black columns each side, the picture between.
-  std::FILE* pipe =
-      popen(("ffmpeg -v error -ss 5.5 -i '" + video + "' -frames:v 1 -f rawvideo -pix_fmt gray -")
-                .c_str(),
-            "r");
-  std::vector<uint8_t> grey(1920 * 1080);
-  const size_t got = std::fread(grey.data(), 1, grey.size(), pipe);
-  pclose(pipe);
-  ASSERT_EQ(got, grey.size());
+  const std::string grey =
+      testing::Run({"ffmpeg", "-v", "error", "-ss", "5.5", "-i", video, "-frames:v", "1", "-f",
+                    "rawvideo", "-pix_fmt", "gray", "-"})
+          .out;
+  ASSERT_EQ(grey.size(), size_t{1920} * 1080);
   const auto column = [&](int x) {
     int sum = 0;
-    for (int y = 0; y < 1080; ++y) sum += grey[size_t(y) * 1920 + x];
+    for (int y = 0; y < 1080; ++y) sum += static_cast<uint8_t>(grey[size_t(y) * 1920 + x]);
     return sum / 1080;
   };
   for (const int x : {0, 100, 237, 1682, 1919}) EXPECT_LE(column(x), 20) << "column " << x;

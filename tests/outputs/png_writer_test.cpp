@@ -6,9 +6,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace quillex::host {
@@ -25,20 +27,29 @@ struct DecodedPng {
   int physUnit = -1;
 };
 
+// libpng's reads, from the file's bytes in memory.
+struct Cursor {
+  const std::string& bytes;
+  size_t at = 0;
+};
+void ReadBytes(png_structp png, png_bytep data, size_t size) {
+  auto& cursor = *static_cast<Cursor*>(png_get_io_ptr(png));
+  if (size > cursor.bytes.size() - cursor.at) png_error(png, "the file ends early");
+  std::memcpy(data, cursor.bytes.data() + cursor.at, size);
+  cursor.at += size;
+}
+
 DecodedPng ReadPng(const std::string& path) {
+  const std::string bytes = testing::ReadFile(path);
+  Cursor cursor{bytes};
   DecodedPng out;
-  // Closed by its owner, never by hand: a setjmp in between confuses GCC's use-after-free check.
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owner(std::fopen(path.c_str(), "rb"),
-                                                              &std::fclose);
-  std::FILE* file = owner.get();
-  if (file == nullptr) return out;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     return DecodedPng{};
   }
-  png_init_io(png, file);
+  png_set_read_fn(png, &cursor, ReadBytes);
   png_read_info(png, info);
   png_get_pHYs(png, info, &out.pixelsPerUnitX, &out.pixelsPerUnitY, &out.physUnit);
   png_get_IHDR(png, info, &out.width, &out.height, &out.bitDepth, &out.colourType, nullptr, nullptr,

@@ -1,13 +1,18 @@
-// Taking a run back removes every folder it made for an output, however deep, and nothing else.
+// Taking a run back removes every folder it made for an output, however deep, and nothing else;
+// a stop signal ends the run only while it can be taken back.
 #include "outputs/run_cleanup.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "outputs/frames_folder.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace quillex::host {
@@ -22,6 +27,7 @@ std::vector<std::string> Tree(const std::string& dir) {
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     paths.push_back(fs::relative(entry.path(), dir).string());
   }
+  std::sort(paths.begin(), paths.end());
   return paths;
 }
 
@@ -46,6 +52,42 @@ TEST(RunCleanup, TakingBackRemovesTheFoldersTheRunMadeInnermostFirst) {
     run::TakeBack();
     EXPECT_EQ(Tree(dir.Path()), c.remaining) << "taking the run back left folders it made";
   }
+}
+
+// The status tells the truth: ended by the signal only when nothing of the run is left, and 0
+// when the signal comes while the outputs are put in place.
+TEST(RunCleanupDeathTest, AStopSignalEndsTheRunOnlyWhileItCanBeTakenBack) {
+  TempDir dir;
+  const std::string made = dir.Path(".quillex-made");
+  const auto makeOne = [&made] {
+    testing::WriteFile(made, "part");
+    run::AddFile(made);
+  };
+  // Before the outputs are put in place: taken back, ended by the signal.
+  EXPECT_EXIT(
+      {
+        run::CatchStopSignals();
+        makeOne();
+        raise(SIGINT);
+        run::HoldStopSignals();
+        _exit(0);
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_FALSE(fs::exists(made));
+  // While they are put in place: held, then dropped, as the run is complete.
+  EXPECT_EXIT(
+      {
+        run::CatchStopSignals();
+        makeOne();
+        run::HoldStopSignals();
+        raise(SIGTERM);
+        run::DropFile(made);  // renamed into place
+        run::ReleaseStopSignals();
+        raise(SIGHUP);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(fs::exists(made));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "outputs/quote.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -41,13 +42,6 @@ TEST(TraceWriter, WritesTheExactLines) {
             "\"pit_reload\":0,\"dos_time\":\"12:01:22.63\"}\n"
             "{\"event\":\"exit\",\"tick\":65535,\"code\":255,\"vectors_restored\":false,"
             "\"pit_reload\":65535,\"dos_time\":\"00:00:00.05\"}\n");
-}
-
-TEST(TraceWriter, EscapesTitles) {
-  EXPECT_EQ(JsonString("plain"), "\"plain\"");
-  EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
-  EXPECT_EQ(JsonString("\n\t\r\b\f"), "\"\\n\\t\\r\\b\\f\"");
-  EXPECT_EQ(JsonString(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\\u007f\"");
 }
 
 TEST(TraceWriter, UnfinishedOrUnopenableLeavesNothing) {

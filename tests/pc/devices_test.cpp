@@ -2,6 +2,7 @@
 // the VGA ports and the host clock's real interrupts.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -260,7 +261,7 @@ TEST(HostClock, TicksNeverMeetAHalfSetVector) {
   SmallPc pc(config, clock);
   struct Handler {
     SmallPc* pc;
-    int calls = 0, strangers = 0;
+    std::atomic<int> calls{0}, strangers{0};  // counted in the signal handler
   };
   static Handler* first = nullptr;
   static Handler* second = nullptr;
@@ -277,8 +278,9 @@ TEST(HostClock, TicksNeverMeetAHalfSetVector) {
   };
   Platform& dos = pc;
   clock.Start();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (std::chrono::steady_clock::now() < deadline) {
+  // Until enough ticks have met the vector mid-change: on a busy machine that takes longer.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (a.calls + b.calls <= 100 && std::chrono::steady_clock::now() < deadline) {
     for (int i = 0; i < 1000; ++i) {
       dos.DosSetVector(8, {entryA, &a});
       dos.DosSetVector(8, {entryB, &b});

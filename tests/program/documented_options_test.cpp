@@ -1,13 +1,13 @@
 // --help, the manual page and README are three places a user looks up an option; they must agree.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "program/options.h"
+#include "support/files.h"
 
 namespace quillex::host {
 namespace {
@@ -15,21 +15,38 @@ namespace {
 using Names = std::set<std::string>;
 
 std::string ReadSource(const std::string& name) {
-  std::ifstream in(std::string(QUILLEX_SOURCE_DIR) + "/" + name);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::ReadFile(std::string(QUILLEX_SOURCE_DIR) + "/" + name);
+}
+
+bool StartsAWord(const std::string& text, size_t at) {
+  return at == 0 || std::string_view(" \t\n([|,\"").find(text[at - 1]) != std::string_view::npos;
+}
+
+bool EndsAWord(const std::string& text, size_t at) {
+  return at == text.size() ||
+         std::string_view(" \t\n,|)]\"").find(text[at]) != std::string_view::npos;
 }
 
 // --long and -s spellings standing alone (-s only when asked: "-t NNNNN" in a file name is none).
 Names OptionsIn(const std::string& text, bool withShort) {
-  static const std::regex longOption(R"((?:^|[\s(\[|,"])(--[a-z][a-z0-9-]*))");
-  static const std::regex shortOption(R"((?:^|[\s(\[|,"])(-[A-Za-z])(?=[\s,|)\]"]|$))");
+  const auto charAt = [&](size_t at) { return at < text.size() ? text[at] : '\0'; };
+  const auto lower = [&](size_t at) { return charAt(at) >= 'a' && charAt(at) <= 'z'; };
+  const auto nameChar = [&](size_t at) {
+    return lower(at) || (charAt(at) >= '0' && charAt(at) <= '9') || charAt(at) == '-';
+  };
+  const auto letter = [&](size_t at) {
+    return lower(at) || (charAt(at) >= 'A' && charAt(at) <= 'Z');
+  };
   Names names;
-  for (const std::regex* pattern : {&longOption, &shortOption}) {
-    if (pattern == &shortOption && !withShort) break;
-    for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it) {
-      names.insert((*it)[1]);
+  for (size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 1)) {
+    if (!StartsAWord(text, at)) continue;
+    if (charAt(at + 1) == '-' && lower(at + 2)) {
+      size_t end = at + 2;
+      while (nameChar(end)) ++end;
+      names.insert(text.substr(at, end - at));
+      at = end - 1;
+    } else if (withShort && letter(at + 1) && EndsAWord(text, at + 2)) {
+      names.insert(text.substr(at, 2));
     }
   }
   return names;

@@ -62,6 +62,7 @@ TEST(CommandLine, RefusesMistakesNamingTheOption) {
       {"--headless --frames=", "--frames: needs a non-empty path"},
       {"--headless --input 5", "--input: '5' is not TICK:ACTION"},
       {"--headless --record out.avi", "--record: 'out.avi': the name must end in .mp4"},
+      {"--headless --record dir/.mp4", "--record: 'dir/.mp4': needs a name before the extension"},
       {"--headless --record -", "--record: '-': a video is not written to standard output"},
       {"--headless --record v.mp4 --video-size 1601x1200", "--video-size: '1601x1200' must be"},
       {"--headless --record v.mp4 --video-size 640", "--video-size: '640' must be"},
@@ -96,9 +97,8 @@ TEST(CommandLine, VideoSizeLimits) {
                     std::to_string(result.options.videoHeight),
                 c.size);
     } else {
-      EXPECT_NE(result.error.find("--video-size: '" + std::string(c.size) + "' must be"),
-                std::string::npos)
-          << c.size << " is accepted: " << result.error;
+      EXPECT_TRUE(result.error.starts_with("--video-size: '" + std::string(c.size) + "' must be"))
+          << c.size << (result.error.empty() ? " is accepted" : " is refused as: " + result.error);
     }
   }
 }

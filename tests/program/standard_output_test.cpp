@@ -1,40 +1,31 @@
 // What the program writes to standard output must arrive, or the run fails saying so.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace quillex::host {
 namespace {
 
-struct ChildRun {
-  int code = -1;
-  std::string err;
-};
+using testing::ChildRun;
 
-// The program with standard output sent where `redirect` says, in the shell's words.
-ChildRun RunWithStdout(const std::string& args, const std::string& redirect) {
-  testing::TempDir dir;
-  const std::string command = std::string("'") + QUILLEX_BINARY + "' " + args + " " + redirect +
-                              " 2>'" + dir.Path("err") + "' </dev/null";
-  const int status = std::system(command.c_str());
-  ChildRun run;
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(dir.Path("err"));
-  std::ostringstream err;
-  err << in.rdbuf();
-  run.err = err.str();
+// The program with standard output to the device, or closed when there is none.
+ChildRun RunWithStdout(const std::vector<std::string>& args, const char* device) {
+  if (device == nullptr) return testing::RunQuillex(args, {.stdoutClosed = true});
+  const int fd = open(device, O_WRONLY | O_CLOEXEC);
+  const ChildRun run = testing::RunQuillex(args, {.stdoutFd = fd});
+  close(fd);
   return run;
 }
 
 struct StdoutCase {
-  std::string args;
-  const char* redirect;
+  std::vector<std::string> args;
+  const char* device;  // standard output; null: closed
   int code;
   const char* err;  // standard error: this one line, or nothing when empty
 };
@@ -42,24 +33,26 @@ struct StdoutCase {
 TEST(StandardOutput, AFailedWriteFailsTheRunInOneLine) {
   // The DOS message of a refused machine is the show's only text on standard output.
   testing::TempDir dir;
-  const std::string trace = " --trace '" + dir.Path("t.jsonl") + "'";
-  const std::string refused = "--headless --time 12:00:00.00 --cpu 286" + trace;
-  const std::string show = "--headless --time 12:00:00.00 --input 400:key=01" + trace;
+  const std::vector<std::string> refused = {"--headless", "--time",  "12:00:00.00",      "--cpu",
+                                            "286",        "--trace", dir.Path("t.jsonl")};
+  const std::vector<std::string> show = {"--headless", "--time",  "12:00:00.00",      "--input",
+                                         "400:key=01", "--trace", dir.Path("t.jsonl")};
   const StdoutCase cases[] = {
-      {"--help", ">/dev/full", 1, "quillex: write error: No space left on device\n"},
-      {"--version", ">/dev/full", 1, "quillex: write error: No space left on device\n"},
-      {"--version", ">&-", 1, "quillex: write error: Bad file descriptor\n"},
+      {{"--help"}, "/dev/full", 1, "quillex: write error: No space left on device\n"},
+      {{"--version"}, "/dev/full", 1, "quillex: write error: No space left on device\n"},
+      {{"--version"}, nullptr, 1, "quillex: write error: Bad file descriptor\n"},
       // The runner flushed it, and stdio forgets why a flush failed: as coreutils, no reason.
-      {refused, ">/dev/full", 1, "quillex: write error\n"},
-      {"--help", ">/dev/null", 0, ""},
-      {refused, ">/dev/null", 0, ""},
+      {refused, "/dev/full", 1, "quillex: write error\n"},
+      {{"--help"}, "/dev/null", 0, ""},
+      {refused, "/dev/null", 0, ""},
       // Nothing to write, so a closed standard output is no failure.
-      {show, ">&-", 0, ""},
+      {show, nullptr, 0, ""},
   };
   for (const StdoutCase& c : cases) {
-    const ChildRun run = RunWithStdout(c.args, c.redirect);
-    EXPECT_EQ(run.code, c.code) << c.args << " " << c.redirect << "\nstderr: " << run.err;
-    EXPECT_EQ(run.err, c.err) << c.args << " " << c.redirect;
+    SCOPED_TRACE(c.args.front() + " >" + (c.device != nullptr ? c.device : "&-"));
+    const ChildRun run = RunWithStdout(c.args, c.device);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.err, c.err);
   }
 }
 

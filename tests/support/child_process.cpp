@@ -75,13 +75,17 @@ Child::Child(std::vector<std::string> argv, ChildOptions options)
     : argv_(std::move(argv)), options_(std::move(options)) {
   ChildErrors::Instance();
   int out[2] = {-1, -1}, err[2] = {-1, -1};
-  if (options_.stdoutFd < 0 && pipe2(out, O_CLOEXEC) != 0) return;
+  if (options_.stdoutFd < 0 && !options_.stdoutClosed && pipe2(out, O_CLOEXEC) != 0) return;
   if (pipe2(err, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, options_.stdoutFd >= 0 ? options_.stdoutFd : out[1],
-                                   STDOUT_FILENO);
+  if (options_.stdoutClosed) {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, options_.stdoutFd >= 0 ? options_.stdoutFd : out[1],
+                                     STDOUT_FILENO);
+  }
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   if (options_.fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, options_.fd3, 3);
   if (!options_.cwd.empty()) {

@@ -15,6 +15,7 @@ struct ChildOptions {
   std::vector<std::string> env{};  // NAME=value sets a variable, NAME alone removes it
   std::string cwd{};               // empty: the test's own
   int stdoutFd = -1;               // the child's standard output; -1: read by the test
+  bool stdoutClosed = false;       // no standard output at all, as `>&-` in a shell
   int fd3 = -1;                    // given to the child as descriptor 3
   bool ownGroup = false;           // a process group of its own, as a shell job has
   bool reportErrors = true;        // its standard error shown when the test fails

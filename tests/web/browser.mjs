@@ -49,9 +49,11 @@ export async function launch({ width = 800, height = 600 } = {}) {
   return browser;
 }
 
-// Opens the page and collects its errors; throws on none of them.
-export async function open(browser, query = '') {
+// Opens the page and collects its errors; throws on none of them. viewport: a screen to
+// emulate (width, height, hasTouch, isMobile, deviceScaleFactor).
+export async function open(browser, query = '', viewport = null) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
