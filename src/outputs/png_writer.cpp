@@ -13,9 +13,6 @@
 namespace quillex::host {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-
 void Append(png_structp png, png_bytep data, size_t size) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + size);
@@ -32,7 +29,9 @@ void QuietWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp; everything it touches lives in this one function so no
 // C++ object with a destructor is jumped over.
-void Encode(std::vector<uint8_t>* out, const uint8_t* pixels, const png_color* palette) {
+// A frame (320 x 200) carries its pixel shape; other sizes have square pixels.
+void Encode(std::vector<uint8_t>* out, const uint8_t* pixels, int width, int height,
+            const png_color* palette) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Quiet, QuietWarning);
   if (png == nullptr) return;
   png_infop info = png_create_info_struct(png);
@@ -43,14 +42,15 @@ void Encode(std::vector<uint8_t>* out, const uint8_t* pixels, const png_color* p
   png_set_write_fn(png, out, Append, NoFlush);
   // Frames are written by the thousand; a light deflate keeps the run fast.
   png_set_compression_level(png, 3);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 256);
   // Pixels per unit, no unit: 6 across and 5 down make each pixel 5 wide by 6 tall.
-  png_set_pHYs(png, info, 6, 5, PNG_RESOLUTION_UNKNOWN);
+  if (width == 320 && height == 200) png_set_pHYs(png, info, 6, 5, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
-  for (int y = 0; y < kHeight; ++y) {
-    png_write_row(png, pixels + y * kWidth);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, pixels + static_cast<size_t>(y) * width);
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -65,17 +65,27 @@ std::string FrameFileName(const std::string& dir, uint16_t tick) {
 }
 
 void EncodeIndexedPng(const uint8_t* pixels, const uint8_t* dac6, std::vector<uint8_t>& out) {
+  EncodeIndexedPng(pixels, 320, 200, dac6, out);
+}
+
+void EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_t* dac6,
+                      std::vector<uint8_t>& out) {
   png_color palette[256];
   for (int i = 0; i < 256; ++i) {
     palette[i] = {Dac6To8(dac6[3 * i]), Dac6To8(dac6[3 * i + 1]), Dac6To8(dac6[3 * i + 2])};
   }
-  Encode(&out, pixels, palette);
+  Encode(&out, pixels, width, height, palette);
 }
 
 int WritePngFile(const std::string& path, const uint8_t* pixels, const uint8_t* dac6) {
+  return WritePngFile(path, pixels, 320, 200, dac6);
+}
+
+int WritePngFile(const std::string& path, const uint8_t* pixels, int width, int height,
+                 const uint8_t* dac6) {
   std::vector<uint8_t> bytes;
   bytes.reserve(32768);
-  EncodeIndexedPng(pixels, dac6, bytes);
+  EncodeIndexedPng(pixels, width, height, dac6, bytes);
   if (bytes.empty()) return ENOMEM;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return errno;

@@ -14,7 +14,13 @@ std::string FrameFileName(const std::string& dir, uint16_t tick);
 // Appends the file's bytes to out.
 void EncodeIndexedPng(const uint8_t* pixels, const uint8_t* dac6, std::vector<uint8_t>& out);
 
+// Any size, square pixels (no pHYs), the same palette.
+void EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_t* dac6,
+                      std::vector<uint8_t>& out);
+
 // Writes the PNG to path (created or truncated): 0, or the errno of the failed write.
 int WritePngFile(const std::string& path, const uint8_t* pixels, const uint8_t* dac6);
+int WritePngFile(const std::string& path, const uint8_t* pixels, int width, int height,
+                 const uint8_t* dac6);
 
 }  // namespace quillex::host

@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "monitor/video_frame.h"
 #include "outputs/png_writer.h"
+#include "outputs/quote.h"
 
 namespace quillex::host {
 namespace {
@@ -40,11 +44,12 @@ std::string Numbered(const std::string& name, int n) {
 
 }  // namespace
 
-std::string ScreenshotName(const std::tm& local, uint16_t tick) {
+std::string ScreenshotName(const std::tm& local, uint16_t tick, ScreenshotShape shape) {
   char name[64];
-  std::snprintf(name, sizeof name, "quillex-%04d%02d%02d-%02d%02d%02d-t%05u.png",
+  std::snprintf(name, sizeof name, "quillex-%04d%02d%02d-%02d%02d%02d-t%05u%s.png",
                 local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec, static_cast<unsigned>(tick));
+                local.tm_sec, static_cast<unsigned>(tick),
+                shape == ScreenshotShape::Exact ? "-320x200" : "");
   return name;
 }
 
@@ -58,18 +63,42 @@ std::string ScreenshotFolder(const std::string& given) {
   return ".";
 }
 
-ScreenshotResult SaveScreenshotPng(const std::string& folder, const uint8_t* pixels,
-                                   const uint8_t* dac6, uint16_t tick) {
+std::vector<uint8_t> FourByThreeIndices(const Picture& picture) {
+  std::vector<uint8_t> memory(65536, 0);
+  std::copy(picture.pixels.begin(), picture.pixels.end(), memory.begin());
+  std::vector<uint8_t> lines(size_t{VideoSourceWidth} * VideoSourceLines);
+  ScanOutIndices(memory.data(), picture.maxScanLine, picture.textMode, lines.data());
+  constexpr int kAcross = ScreenshotWidth / VideoSourceWidth;  // 5
+  constexpr int kDown = ScreenshotHeight / VideoSourceLines;   // 3 a scan line, 6 a row
+  std::vector<uint8_t> out(size_t{ScreenshotWidth} * ScreenshotHeight);
+  for (int line = 0; line < VideoSourceLines; ++line) {
+    uint8_t* row = &out[size_t(line) * kDown * ScreenshotWidth];
+    for (int x = 0; x < VideoSourceWidth; ++x) {
+      std::fill_n(row + x * kAcross, kAcross, lines[size_t(line) * VideoSourceWidth + x]);
+    }
+    for (int copy = 1; copy < kDown; ++copy) {
+      std::copy_n(row, ScreenshotWidth, row + size_t(copy) * ScreenshotWidth);
+    }
+  }
+  return out;
+}
+
+ScreenshotResult SaveScreenshotPng(const std::string& folder, const Picture& picture,
+                                   ScreenshotShape shape) {
   const time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const std::string name = ScreenshotName(local, tick);
+  const std::string name = ScreenshotName(local, picture.tick, shape);
   // Written whole under a private name, then linked to the first free name: link never
   // replaces a file, even one that appeared a moment ago.
   const std::string written = folder + "/.quillex-screenshot-" + std::to_string(getpid()) + ".png";
-  if (const int why = WritePngFile(written, pixels, dac6); why != 0) {
+  const int failed = shape == ScreenshotShape::Exact
+                         ? WritePngFile(written, picture.pixels.data(), picture.dac6.data())
+                         : WritePngFile(written, FourByThreeIndices(picture).data(),
+                                        ScreenshotWidth, ScreenshotHeight, picture.dac6.data());
+  if (failed != 0) {
     unlink(written.c_str());
-    return {false, "", "screenshot not saved: " + folder + ": " + std::strerror(why)};
+    return {false, "", "screenshot not saved: " + Quoted(folder) + ": " + std::strerror(failed)};
   }
   for (int n = 1; n < 1000; ++n) {
     const std::string candidate = Numbered(name, n);
@@ -86,16 +115,17 @@ ScreenshotResult SaveScreenshotPng(const std::string& folder, const uint8_t* pix
     }
     if (saved) {
       unlink(written.c_str());
-      return {true, candidate, "screenshot saved to " + path};
+      return {true, candidate, "screenshot saved to " + Quoted(path)};
     }
     if (errno != EEXIST) {
       const int why = errno;
       unlink(written.c_str());
-      return {false, "", "screenshot not saved: " + path + ": " + std::strerror(why)};
+      return {false, "", "screenshot not saved: " + Quoted(path) + ": " + std::strerror(why)};
     }
   }
   unlink(written.c_str());
-  return {false, "", "screenshot not saved: " + folder + ": too many screenshots of this second"};
+  return {false, "",
+          "screenshot not saved: " + Quoted(folder) + ": too many screenshots of this second"};
 }
 
 }  // namespace quillex::host

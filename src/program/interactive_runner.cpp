@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -22,17 +23,17 @@ namespace {
 constexpr uint8_t EscMakeCode = 0x01;
 
 // Without a display the show still runs, on a PC without a VGA, and says so itself.
-int RunWithoutDisplay(const Options& options) {
+int RunWithoutDisplay(const Options& options, const std::string& why) {
   Options noVga = options;
   noVga.displayEga = true;
   Stage<pc::VirtualClock> stage(MachineFromOptions(noVga));
   const int code = stage.Run();
   std::fwrite(stage.Panel().Console().data(), 1, stage.Panel().Console().size(), stdout);
   std::fflush(stdout);
-  std::fputs(
-      "quillex: no display here; to render the show instead: quillex --headless --record "
-      "quillex.mp4 (or --frames DIR)\n",
-      stderr);
+  std::fprintf(stderr,
+               "quillex: %s; to render the show instead: quillex --headless --record "
+               "quillex.mp4 (or --frames DIR)\n",
+               why.c_str());
   return code;
 }
 
@@ -88,7 +89,7 @@ int RunInteractive(const Options& options) {
   settings.fullscreen = options.fullscreen;
   settings.filter = options.nearestFilter ? Filter::Nearest : Filter::Sharp;
   if (const std::string why = window.Open(settings); !why.empty()) {
-    return RunWithoutDisplay(options);
+    return RunWithoutDisplay(options, why);
   }
   Options withMouse = options;
   withMouse.mouse = true;
@@ -124,17 +125,19 @@ int RunInteractive(const Options& options) {
   };
   events.pause = [&](bool paused) { clock.SetPaused(paused); };
   events.step = [&] { clock.Step(); };
-  events.screenshot = [&options](const Picture& shown) {
+  events.screenshot = [&options](const Picture& shown, bool exact) {
     const ScreenshotResult result =
-        SaveScreenshotPng(ScreenshotFolder(options.screenshotsDir), shown.pixels.data(),
-                          shown.dac6.data(), shown.tick);
+        SaveScreenshotPng(ScreenshotFolder(options.screenshotsDir), shown,
+                          exact ? ScreenshotShape::Exact : ScreenshotShape::FourByThree);
     std::fprintf(stderr, "quillex: %s\n", result.message.c_str());
-    return result.ok ? "saved " + result.fileName : result.message;
+    return result.message;
   };
   window.Run(mailbox, events, [&] { return finished.load(); });
   showThread.join();
-  window.Close();
+  // The show is over and has had its say; taking the window down may not hold up the end.
   std::fwrite(panel.Console().data(), 1, panel.Console().size(), stdout);
+  std::fflush(stdout);
+  window.Close([code] { std::_Exit(code); });
   return code;
 }
 

@@ -4,15 +4,19 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "monitor/scan_out.h"
+#include "window/display_check.h"
 #include "window/sdl_scan_codes.h"
 #include "window/window_icon.h"
 
@@ -28,14 +32,11 @@ namespace {
 
 constexpr int kAspectWidth = 320;
 constexpr int kAspectHeight = 240;
-// New pictures and the end of the show wake the loop at once through the mailbox's waker; the
-// timeout is only a safety net, so it can be long.
-constexpr uint32_t kIdleWaitMs = 200;
-constexpr uint32_t kMessageMs = 4000;
+// New pictures and the end of the show wake the loop through the mailbox's waker, so it sleeps
+// for as long as nothing happens; only a message that is to go sets a time.
+constexpr int kForever = -1;
+constexpr uint32_t kMessageMs = 2000;
 constexpr const char* kTitle = "Quillex";
-// What changed is drawn again in tiles of 16 picture columns by one row.
-constexpr int kTileWidth = 16;
-constexpr int kTiles = 320 / kTileWidth;
 
 // The display's fate, told by Xlib's handlers (which know no window object). Once a window
 // has opened, losing the display is the viewer closing it.
@@ -130,6 +131,38 @@ bool IsXrgb(const SDL_Surface* surface) {
          surface->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
+// SDL waits on the X server while it takes the window down. Should the answer never come (a
+// window manager or another client got in between, in some way not foreseen here), the caller's
+// way out is taken after a while: ending the show is never held up by the display.
+class TeardownGuard {
+ public:
+  explicit TeardownGuard(const std::function<void()>& ifStuck) {
+    if (!ifStuck) return;
+    watcher_ = std::thread([this, ifStuck] {
+      std::unique_lock lock(mutex_);
+      if (!done_.wait_for(lock, kTeardownLimit, [this] { return finished_; })) ifStuck();
+    });
+  }
+  ~TeardownGuard() {
+    if (!watcher_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    watcher_.join();
+  }
+  TeardownGuard(const TeardownGuard&) = delete;
+  TeardownGuard& operator=(const TeardownGuard&) = delete;
+
+ private:
+  static constexpr std::chrono::milliseconds kTeardownLimit{1500};
+  std::thread watcher_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+};
+
 }  // namespace
 
 SdlWindow::~SdlWindow() {
@@ -153,8 +186,9 @@ std::string SdlWindow::Open(const WindowSettings& settings) {
     return value == nullptr || *value == '\0';
   };
   if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
-    return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return "no display here";
   }
+  if (std::string why = UnreachableDisplay(); !why.empty()) return why;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
   sdlStarted_ = true;
   // Without a display SDL may quietly choose a driver that shows nothing.
@@ -196,15 +230,11 @@ std::string SdlWindow::Open(const WindowSettings& settings) {
   const auto [display, xWindow] = WatchDisplay(window_);
   xDisplay_ = display;
   xWindow_ = xWindow;
+  if (display != nullptr) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #endif
   windowOpened.store(true);
   wakeEvent_ = SDL_RegisterEvents(1);
-  memory_.assign(65536, 0);
-  shown_ = Picture{};
-  shown_.maxScanLine = 0x41;
-  shown_.textMode = true;  // black until the first picture arrives
-  everythingDirty_ = true;
-  dirtyRows_.assign(200, 0);
+  compositor_ = std::make_unique<Compositor>(settings.filter);
   if (!shrunk.empty()) {
     std::fprintf(stderr, "quillex: %s\n", shrunk.c_str());
     Say(shrunk);
@@ -252,10 +282,10 @@ void SdlWindow::Run(PictureMailbox& mailbox, const WindowEvents& events,
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       continue;
     }
-    uint32_t timeout = kIdleWaitMs;
+    int timeout = kForever;
     if (!message_.empty()) {
       const uint32_t now = SDL_GetTicks();
-      timeout = messageUntil_ > now ? std::min(timeout, messageUntil_ - now) : 0;
+      timeout = SDL_TICKS_PASSED(now, messageUntil_) ? 0 : static_cast<int>(messageUntil_ - now);
     }
     WaitForEvents(events, timeout);
     if (!message_.empty() && SDL_TICKS_PASSED(SDL_GetTicks(), messageUntil_)) {
@@ -263,12 +293,13 @@ void SdlWindow::Run(PictureMailbox& mailbox, const WindowEvents& events,
       UpdateTitle();
     }
     if (mailbox.TakeIfNewer(*picture, serial)) Take(*picture);
+    UpdateMessage();
     Present(false);
   }
   mailbox.SetWaker(nullptr);
 }
 
-void SdlWindow::WaitForEvents(const WindowEvents& events, uint32_t timeoutMs) {
+void SdlWindow::WaitForEvents(const WindowEvents& events, int timeoutMs) {
   SDL_Event event;
 #ifdef QUILLEX_HAVE_X11
   if (wakeFd_ >= 0) {
@@ -276,7 +307,7 @@ void SdlWindow::WaitForEvents(const WindowEvents& events, uint32_t timeoutMs) {
     // Events Xlib has already read would not show on the connection.
     if (XEventsQueued(display, QueuedAfterFlush) == 0) {
       pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-      poll(fds, 2, static_cast<int>(timeoutMs));
+      poll(fds, 2, timeoutMs);
     }
     uint64_t count = 0;
     if (read(wakeFd_, &count, sizeof count) > 0) wakePending_ = false;
@@ -284,7 +315,7 @@ void SdlWindow::WaitForEvents(const WindowEvents& events, uint32_t timeoutMs) {
     return;
   }
 #endif
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) != 0) {
+  if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
     HandleEvent(event, events);
     while (SDL_PollEvent(&event) != 0) HandleEvent(event, events);
   }
@@ -302,9 +333,9 @@ void SdlWindow::HandleEvent(const SDL_Event& event, const WindowEvents& events) 
         if (w > MaxWindowWidth || h > MaxWindowHeight) {
           SDL_SetWindowSize(window_, std::min(w, MaxWindowWidth), std::min(h, MaxWindowHeight));
         }
-        everythingDirty_ = true;
+        compositor_->DrawAllNext();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        everythingDirty_ = true;
+        compositor_->DrawAllNext();
       } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
@@ -336,6 +367,17 @@ void SdlWindow::HandleEvent(const SDL_Event& event, const WindowEvents& events) 
         if (events.rightButton) events.rightButton(rightHeld_);
       }
       break;
+#ifdef QUILLEX_HAVE_X11
+    case SDL_SYSWMEVENT:
+      // SDL does not tell when another client destroys the window; nothing may touch it then.
+      if (event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event.syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow_) {
+          windowDestroyed.store(true);
+        }
+      }
+      break;
+#endif
     default:
       if (event.type == wakeEvent_) wakePending_ = false;
       break;
@@ -358,9 +400,12 @@ bool SdlWindow::HandleHostKey(const SDL_Event& event, const WindowEvents& events
   } else if (key == SDL_SCANCODE_PAUSE || key == SDL_SCANCODE_SPACE) {
     if (first) SetPaused(!paused_, events);
   } else if (key == SDL_SCANCODE_RIGHT || key == SDL_SCANCODE_PERIOD) {
-    if (paused_ && events.step) events.step();
+    if (paused_ && events.step) {
+      events.step();
+      stepPending_ = true;
+    }
   } else if (key == SDL_SCANCODE_F12 || (key == SDL_SCANCODE_F5 && (mod & KMOD_CTRL))) {
-    if (first) SaveScreenshot(events);
+    if (first) SaveScreenshot(events, (mod & KMOD_SHIFT) != 0);
   } else {
     return false;
   }
@@ -377,8 +422,8 @@ void SdlWindow::SetPaused(bool paused, const WindowEvents& events) {
   UpdateTitle();
 }
 
-void SdlWindow::SaveScreenshot(const WindowEvents& events) {
-  if (events.screenshot) Say(events.screenshot(shown_));
+void SdlWindow::SaveScreenshot(const WindowEvents& events, bool exact) {
+  if (events.screenshot) Say(events.screenshot(compositor_->Shown(), exact));
 }
 
 void SdlWindow::Say(const std::string& message) {
@@ -388,11 +433,45 @@ void SdlWindow::Say(const std::string& message) {
   UpdateTitle();
 }
 
+std::string SdlWindow::ShownMessage() const {
+  if (!message_.empty()) return message_;
+  return paused_ ? "paused" : "";
+}
+
+// A new message, or none, is drawn with the picture under it whole.
+void SdlWindow::UpdateMessage() {
+  const std::string text = ShownMessage();
+  if (text == overlayText_) return;
+  overlayText_ = text;
+  overlay_ = MessageImage{};
+  compositor_->DrawAllNext();
+}
+
+// Over the picture, wherever what was just drawn reached the message, or everywhere.
+void SdlWindow::DrawMessage(SDL_Surface* surface, bool everything, std::vector<SDL_Rect>& rects) {
+  if (overlayText_.empty()) return;
+  if (overlay_.pixels.empty()) overlay_ = RenderMessage(overlayText_, pictureW_, pictureH_);
+  if (overlay_.pixels.empty()) return;
+  SDL_Rect box{pictureX_ + overlay_.x, pictureY_ + overlay_.y, overlay_.width, overlay_.height};
+  const bool reached = std::any_of(rects.begin(), rects.end(), [&](const SDL_Rect& rect) {
+    return SDL_HasIntersection(&rect, &box) == SDL_TRUE;
+  });
+  if (!everything && !reached) return;
+  SDL_Surface* image =
+      SDL_CreateRGBSurfaceWithFormatFrom(overlay_.pixels.data(), overlay_.width, overlay_.height,
+                                         32, overlay_.width * 4, SDL_PIXELFORMAT_RGB888);
+  if (image == nullptr) return;
+  SDL_BlitSurface(image, nullptr, surface, &box);
+  SDL_FreeSurface(image);
+  rects.push_back(box);
+}
+
 void SdlWindow::UpdateTitle() {
   if (window_ == nullptr || DisplayGone()) return;
   std::string title = kTitle;
   if (paused_) title += " \u2014 paused";
   if (!message_.empty()) title += " \u2014 " + message_;
+  title = WithoutControls(title);
 #ifdef QUILLEX_HAVE_X11
   // SDL would also leak the converted text of a title the C locale cannot hold.
   if (xDisplay_ != nullptr) {
@@ -414,20 +493,22 @@ void SdlWindow::UpdateCursor(int x, int y) {
   SDL_ShowCursor(overPicture ? SDL_DISABLE : SDL_ENABLE);
 }
 
-void SdlWindow::Close() {
+void SdlWindow::Close(const std::function<void()>& ifStuck) {
 #ifdef QUILLEX_HAVE_X11
   if (wakeFd_ >= 0) close(wakeFd_);
   wakeFd_ = -1;
 #endif
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   staging_ = nullptr;
-  // A display that is gone cannot be spoken to: what SDL holds ends with the process.
-  if (displayLost.load()) {
+  // A display that is gone cannot be spoken to, and a window another client destroyed cannot be
+  // hidden (SDL would wait for its unmapping forever): what SDL holds ends with the process.
+  if (DisplayGone()) {
     window_ = nullptr;
     xDisplay_ = nullptr;
     sdlStarted_ = false;
     return;
   }
+  const TeardownGuard guard(window_ != nullptr ? ifStuck : nullptr);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   xDisplay_ = nullptr;
@@ -436,193 +517,69 @@ void SdlWindow::Close() {
 }
 
 void SdlWindow::Take(const Picture& picture) {
-  if (picture.maxScanLine != shown_.maxScanLine || picture.textMode != shown_.textMode) {
-    everythingDirty_ = true;
-  } else if (!everythingDirty_) {
-    // A changed pixel, or a pixel whose colour the DAC changed, is to be drawn again.
-    std::array<bool, 256> recoloured{};
-    bool anyRecoloured = false;
-    for (int i = 0; i < 256; ++i) {
-      recoloured[i] = std::memcmp(&picture.dac6[3 * i], &shown_.dac6[3 * i], 3) != 0;
-      anyRecoloured = anyRecoloured || recoloured[i];
-    }
-    for (int row = 0; row < 200; ++row) {
-      const uint8_t* now = &picture.pixels[static_cast<size_t>(row) * ScanWidth];
-      const uint8_t* was = &shown_.pixels[static_cast<size_t>(row) * ScanWidth];
-      if (!anyRecoloured && std::memcmp(now, was, ScanWidth) == 0) continue;
-      uint32_t tiles = 0;
-      for (int tile = 0; tile < kTiles; ++tile) {
-        const uint8_t* n = now + tile * kTileWidth;
-        bool changed = std::memcmp(n, was + tile * kTileWidth, kTileWidth) != 0;
-        for (int x = 0; x < kTileWidth && anyRecoloured && !changed; ++x)
-          changed = recoloured[n[x]];
-        if (changed) tiles |= 1u << tile;
-      }
-      dirtyRows_[row] |= tiles;
-    }
+  if (stepPending_ && picture.tick != compositor_->Shown().tick) {
+    stepPending_ = false;
+    Say("stepped to tick " + std::to_string(picture.tick));
   }
-  shown_ = picture;
-  // The picture holds the 64,000 bytes the show draws; the rest of the 64 KB block is only
-  // ever scanned out with register 09h below 1, which the show never sets.
-  std::copy(picture.pixels.begin(), picture.pixels.end(), memory_.begin());
-  colours_ = DacColours(picture.dac6.data());
+  compositor_->Take(picture);
 }
 
-// Output columns x0..x1 of picture row `row`, scaled, kept in one of two slots.
-const uint32_t* SdlWindow::ScaledRow(int row, int slot, int x0, int x1) {
-  std::vector<uint32_t>& out = scaled_[slot];
-  if (scaledRow_[slot] == row) return out.data();
-  scaledRow_[slot] = row;
-  out.resize(pictureW_);
-  source_.resize(ScanWidth + 1);
-  const int from = columns_[x0].first, to = std::min(columns_[x1].first + 1, ScanWidth - 1);
-  ScanRow({memory_.data(), shown_.dac6.data(), shown_.maxScanLine, shown_.textMode}, colours_, row,
-          source_.data(), from, to);
-  source_[ScanWidth] = source_[ScanWidth - 1];
-  const int block = pictureW_ / ScanWidth;
-  if (block * ScanWidth == pictureW_ && x0 % block == 0 && (x1 + 1) % block == 0) {
-    // A whole multiple: each pixel repeated, nothing blended.
-    uint32_t* o = out.data() + x0;
-    for (int x = x0 / block; x <= x1 / block; ++x) o = std::fill_n(o, block, source_[x]);
-    return out.data();
-  }
-  for (int x = x0; x <= x1; ++x) {
-    const Tap tap = columns_[x];
-    const uint32_t a = source_[tap.first];
-    out[x] = tap.weight == 0 ? a : Blend(a, source_[tap.first + 1], tap.weight);
-  }
-  return out.data();
-}
-
-void SdlWindow::DrawBand(SDL_Surface* surface, const Band& band) {
-  const bool direct = surface != staging_;
-  auto* const base = static_cast<uint8_t*>(surface->pixels);
-  const int shownRows = ShownRows(shown_.maxScanLine);
-  const int x0 = columnFirst_[band.left], x1 = columnLast_[band.right];
-  const size_t bytes = static_cast<size_t>(x1 - x0 + 1) * 4;
-  scaledRow_ = {-1, -1};
-  for (int y = band.first; y <= band.last; ++y) {
-    uint32_t* out =
-        direct
-            ? reinterpret_cast<uint32_t*>(base + size_t(pictureY_ + y) * surface->pitch) + pictureX_
-            : reinterpret_cast<uint32_t*>(base + size_t(y) * surface->pitch);
-    const Tap tap = rows_[y];
-    // Rows repeat: one like the last is copied from it, not rebuilt.
-    const uint32_t* a = ScaledRow(tap.first, tap.first & 1, x0, x1);
-    if (tap.weight == 0 || tap.first + 1 >= shownRows) {
-      std::memcpy(out + x0, a + x0, bytes);
-      continue;
-    }
-    const uint32_t* b = ScaledRow(tap.first + 1, (tap.first + 1) & 1, x0, x1);
-    for (int x = x0; x <= x1; ++x) out[x] = Blend(a[x], b[x], tap.weight);
-  }
-}
-
-// Draws what changed since the last time (or everything) into the letterboxed 4:3 rectangle.
+// Draws what changed since the last time (or everything) into the letterboxed 4:3 rectangle,
+// and hands only that to the display.
 void SdlWindow::Present(bool everything) {
   if (window_ == nullptr || DisplayGone()) return;
+  if (everything) compositor_->DrawAllNext();
+  if (!compositor_->Pending()) return;
   int windowW = 0, windowH = 0;
   SDL_GetWindowSize(window_, &windowW, &windowH);
   // A size past the limits is being clamped: its surface would be absurd.
   if (windowW > MaxWindowWidth || windowH > MaxWindowHeight) return;
-  everything = everything || everythingDirty_;
-  const bool anyRow =
-      std::any_of(dirtyRows_.begin(), dirtyRows_.end(), [](uint32_t tiles) { return tiles != 0; });
-  if (!everything && !anyRow) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w > MaxWindowWidth || surface->h > MaxWindowHeight) return;
   // The largest 4:3 rectangle, centred.
   const int width = std::min(surface->w, surface->h * kAspectWidth / kAspectHeight);
   const int height = width * kAspectHeight / kAspectWidth;
   if (width <= 0 || height <= 0) return;
-  if (width != pictureW_ || height != pictureH_ || shown_.maxScanLine != tapsScanLine_ ||
-      rows_.empty()) {
-    pictureW_ = width;
-    pictureH_ = height;
-    tapsScanLine_ = shown_.maxScanLine;
-    columns_ = ScaleTaps(ScanWidth, width, settings_.filter);
-    columnFirst_.assign(ScanWidth, width - 1);
-    columnLast_.assign(ScanWidth, 0);
-    for (int x = 0; x < width; ++x) {
-      const Tap tap = columns_[x];
-      const int reach = tap.weight != 0 ? tap.first + 1 : tap.first;
-      for (int s = tap.first; s <= reach; ++s) {
-        columnFirst_[s] = std::min(columnFirst_[s], x);
-        columnLast_[s] = std::max(columnLast_[s], x);
-      }
-    }
-    // The rows the 400 scan lines show, over the picture's height (the last perhaps cut).
-    const int shownRows = ShownRows(shown_.maxScanLine);
-    const int covered = height * shownRows * LinesPerRow(shown_.maxScanLine) / ScanLines;
-    rows_ = ScaleTaps(shownRows, covered, settings_.filter);
-    everything = true;
-  }
+  if (width != pictureW_ || height != pictureH_) overlay_ = MessageImage{};  // letters grow too
+  pictureW_ = width;
+  pictureH_ = height;
   pictureX_ = (surface->w - width) / 2;
   pictureY_ = (surface->h - height) / 2;
+  compositor_->SetSize(width, height);
+  const bool whole = compositor_->DrawsAllNext();
 
-  // Bands of output rows to draw, each with the columns that changed in its rows.
-  std::vector<Band> bands;
-  if (everything) {
-    bands.push_back({0, height - 1, 0, ScanWidth - 1});
-  } else {
-    // Runs of output rows whose changed tiles overlap; each run of tiles in them is one
-    // rectangle.
-    int runStart = -1;
-    uint32_t runTiles = 0;
-    const auto flush = [&](int last) {
-      for (int tile = 0; tile < kTiles;) {
-        if (!(runTiles >> tile & 1u)) {
-          ++tile;
-          continue;
-        }
-        int end = tile;
-        while (end + 1 < kTiles && (runTiles >> (end + 1) & 1u)) ++end;
-        bands.push_back({runStart, last, tile * kTileWidth, end * kTileWidth + kTileWidth - 1});
-        tile = end + 1;
-      }
-    };
-    for (int y = 0; y < height; ++y) {
-      const Tap tap = rows_[y];
-      uint32_t tiles = tap.first < 200 ? dirtyRows_[tap.first] : 0;
-      if (tap.weight != 0 && tap.first + 1 < 200) tiles |= dirtyRows_[tap.first + 1];
-      if (tiles != 0 && runStart >= 0 && (tiles & runTiles) != 0) {
-        runTiles |= tiles;
-        continue;
-      }
-      if (runStart >= 0) flush(y - 1);
-      runStart = tiles != 0 ? y : -1;
-      runTiles = tiles;
-    }
-    if (runStart >= 0) flush(height - 1);
-  }
-  std::fill(dirtyRows_.begin(), dirtyRows_.end(), 0u);
-  everythingDirty_ = false;
-
+  uint32_t* out = nullptr;
+  size_t pitch = 0;
   SDL_Surface* target = surface;
-  if (!IsXrgb(surface)) {
+  if (IsXrgb(surface)) {
+    pitch = static_cast<size_t>(surface->pitch) / 4;
+  } else {
     if (staging_ == nullptr || staging_->w != width || staging_->h != height) {
       if (staging_ != nullptr) SDL_FreeSurface(staging_);
       staging_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
       if (staging_ == nullptr) return;
     }
     target = staging_;
+    pitch = static_cast<size_t>(staging_->pitch) / 4;
   }
-  if (everything) FillBorders(surface, {pictureX_, pictureY_, width, height});
+  if (whole) FillBorders(surface, {pictureX_, pictureY_, width, height});
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-  for (const Band& band : bands) DrawBand(target, band);
+  out = static_cast<uint32_t*>(target->pixels);
+  if (target == surface) out += static_cast<size_t>(pictureY_) * pitch + pictureX_;
+  const std::vector<DrawnRect> drawn = compositor_->Draw(out, pitch);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
   std::vector<SDL_Rect> rects;
-  for (const Band& band : bands) {
-    const int x0 = columnFirst_[band.left], x1 = columnLast_[band.right];
-    SDL_Rect rect{pictureX_ + x0, pictureY_ + band.first, x1 - x0 + 1, band.last - band.first + 1};
+  for (const DrawnRect& d : drawn) {
+    SDL_Rect rect{pictureX_ + d.x, pictureY_ + d.y, d.width, d.height};
     if (target == staging_) {
-      SDL_Rect from{x0, band.first, rect.w, rect.h};
+      SDL_Rect from{d.x, d.y, d.width, d.height};
       SDL_BlitSurface(staging_, &from, surface, &rect);
     }
     rects.push_back(rect);
   }
-  if (everything) {
+  DrawMessage(surface, whole, rects);
+  if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else if (!rects.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
@@ -636,7 +593,10 @@ void SdlWindow::Present(bool everything) {
 
 void SdlWindow::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? Uint32{0} : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+  if (SDL_SetWindowFullscreen(window_, full ? Uint32{0} : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP}) ==
+      0) {
+    Say(full ? "full screen off" : "full screen on");
+  }
 }
 
 }  // namespace quillex::host

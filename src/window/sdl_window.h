@@ -4,15 +4,19 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "monitor/compositor.h"
 #include "monitor/picture.h"
 #include "monitor/sharp_scaling.h"
+#include "window/message_overlay.h"
 #include "window/picture_mailbox.h"
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace quillex::host {
@@ -25,8 +29,9 @@ struct WindowEvents {
   std::function<void()> closeRequested;
   std::function<void(bool paused)> pause;
   std::function<void()> step;  // one timer period, while paused
-  // Saves the picture shown; returns the short line the window shows about it.
-  std::function<std::string(const Picture& shown)> screenshot;
+  // Saves the picture shown, 4:3 or exact (320 x 200); returns the short line the window shows
+  // about it.
+  std::function<std::string(const Picture& shown, bool exact)> screenshot;
 };
 
 struct WindowSettings {
@@ -50,25 +55,23 @@ class SdlWindow {
   std::string Open(const WindowSettings& settings);
   // Pumps events and presents new pictures until stop() returns true. Sleeps in between.
   void Run(PictureMailbox& mailbox, const WindowEvents& events, const std::function<bool()>& stop);
-  void Close();
+  // Takes the window down. ifStuck, when given, is called (on another thread) should that take
+  // more than a moment; it is expected to end the process.
+  void Close(const std::function<void()>& ifStuck = nullptr);
 
  private:
-  // Output rows first..last, picture columns left..right (inclusive).
-  struct Band {
-    int first, last, left, right;
-  };
-
-  void WaitForEvents(const WindowEvents& events, uint32_t timeoutMs);
+  void WaitForEvents(const WindowEvents& events, int timeoutMs);  // -1: until something happens
   void HandleEvent(const SDL_Event& event, const WindowEvents& events);
   bool HandleHostKey(const SDL_Event& event, const WindowEvents& events);
   void Take(const Picture& picture);
   void Present(bool everything);
-  void DrawBand(SDL_Surface* surface, const Band& band);
-  const uint32_t* ScaledRow(int row, int slot, int x0, int x1);
   void ToggleFullscreen();
   void SetPaused(bool paused, const WindowEvents& events);
-  void SaveScreenshot(const WindowEvents& events);
+  void SaveScreenshot(const WindowEvents& events, bool exact);
   void Say(const std::string& message);
+  std::string ShownMessage() const;
+  void UpdateMessage();
+  void DrawMessage(SDL_Surface* surface, bool everything, std::vector<SDL_Rect>& rects);
   void UpdateTitle();
   void UpdateCursor(int x, int y);
   bool DisplayGone() const;
@@ -83,25 +86,17 @@ class SdlWindow {
   std::vector<int> swallowRelease_;  // host keys whose release is not the show's either
   bool paused_ = false;
   bool closeSent_ = false;
-  std::string message_;
+  bool stepPending_ = false;  // "stepped to tick N" once the stepped picture arrives
+  std::string message_;       // for a moment; "paused" is shown when there is none
   uint32_t messageUntil_ = 0;
+  std::string overlayText_;  // what is drawn over the picture
+  MessageImage overlay_;
   int cursorShown_ = -1;
 
   // What is shown, and how it is laid out.
-  Picture shown_{};
-  std::array<uint32_t, 256> colours_{};
-  // Per picture row, since the last present: one bit a tile of 16 columns that changed.
-  std::vector<uint32_t> dirtyRows_;
-  std::vector<int> columnFirst_, columnLast_;  // the output columns each picture column reaches
-  bool everythingDirty_ = true;
+  std::unique_ptr<Compositor> compositor_;
   int pictureX_ = 0, pictureY_ = 0, pictureW_ = 0, pictureH_ = 0;
-  uint8_t tapsScanLine_ = 0;
-  std::vector<Tap> columns_, rows_;
-  std::array<std::vector<uint32_t>, 2> scaled_;  // horizontally scaled picture rows
-  std::array<int, 2> scaledRow_{-1, -1};
-  std::vector<uint32_t> source_;
-  std::vector<uint8_t> memory_;  // the 64 KB block being shown
-  void* xDisplay_ = nullptr;     // on X11: for the title in UTF-8
+  void* xDisplay_ = nullptr;  // on X11: for the title in UTF-8
   unsigned long xWindow_ = 0;
   int wakeFd_ = -1;  // on X11: the show thread's wake-ups
 };

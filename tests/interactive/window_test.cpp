@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -212,7 +213,10 @@ class Xlib {
     destroy_ = reinterpret_cast<int (*)(Display*, Window)>(dlsym(library_, "XDestroyWindow"));
     sync_ = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(library_, "XSync"));
     close_ = reinterpret_cast<int (*)(Display*)>(dlsym(library_, "XCloseDisplay"));
-    if (open && atom_ && send_ && destroy_ && sync_ && close_) display_ = open(display.c_str());
+    owner_ = reinterpret_cast<Window (*)(Display*, Atom)>(dlsym(library_, "XGetSelectionOwner"));
+    if (open && atom_ && send_ && destroy_ && sync_ && close_ && owner_) {
+      display_ = open(display.c_str());
+    }
   }
   ~Xlib() {
     if (display_ != nullptr) close_(display_);
@@ -236,6 +240,10 @@ class Xlib {
     sync_(display_, False);
     return sent;
   }
+  // A window manager holds the WM_S0 selection while it manages the screen.
+  bool HasWindowManager() {
+    return display_ != nullptr && owner_(display_, atom_(display_, "WM_S0", False)) != None;
+  }
   // Destroys the window from outside, as a crashing window manager or xkill-like tool may.
   bool DestroyWindow(const std::string& window) {
     if (display_ == nullptr) return false;
@@ -252,15 +260,20 @@ class Xlib {
   int (*destroy_)(Display*, Window) = nullptr;
   int (*sync_)(Display*, Bool) = nullptr;
   int (*close_)(Display*) = nullptr;
+  Window (*owner_)(Display*, Atom) = nullptr;
 };
 
 // Every way the viewer or the desktop can take the window away ends the show promptly with 0,
-// whether the title or the desktop is up.
+// whether the title or the desktop is up, paused or not, in a window or full screen, with or
+// without a window manager.
 enum class Ending { DeleteWindow, DestroyWindow, DisplayDies, Terminate, Interrupt };
 struct EndingCase {
   const char* name;
   Ending how;
   std::chrono::milliseconds after;
+  bool windowManager = false;
+  bool paused = false;
+  bool fullscreen = false;
 };
 
 void PrintTo(const EndingCase& ending, std::ostream* out) {
@@ -270,9 +283,25 @@ void PrintTo(const EndingCase& ending, std::ostream* out) {
 class EndingTest : public WindowTest, public ::testing::WithParamInterface<EndingCase> {};
 
 TEST_P(EndingTest, EndsTheShowPromptlyWithZero) {
-  const std::string window = StartShow();
+  std::unique_ptr<Child> manager;
+  if (GetParam().windowManager) {
+    if (!OnPath("openbox")) GTEST_SKIP() << "needs openbox";
+    manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, OnDisplay());
+    ASSERT_TRUE(WaitFor([&] { return Xlib(display_->Name()).HasWindowManager(); }));
+  }
+  const std::string window =
+      StartShow(GetParam().fullscreen ? std::vector<std::string>{"--fullscreen"}
+                                      : std::vector<std::string>{});
   ASSERT_FALSE(window.empty());
   std::this_thread::sleep_for(GetParam().after);
+  if (GetParam().paused) {
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(Xdotool({"key", "space"}));
+    ASSERT_TRUE(WaitFor([&] {
+      const std::optional<std::string> name = Xdotool({"getwindowname", window});
+      return name && name->find("paused") != std::string::npos;
+    }));
+  }
   switch (GetParam().how) {
     case Ending::DeleteWindow:
       ASSERT_TRUE(Xlib(display_->Name()).SendDeleteWindow(window));
@@ -299,12 +328,22 @@ TEST_P(EndingTest, EndsTheShowPromptlyWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, EndingTest,
-    ::testing::Values(EndingCase{"ClosedAtTitle500ms", Ending::DeleteWindow, 500ms},
-                      EndingCase{"ClosedAtDesktop7000ms", Ending::DeleteWindow, 7000ms},
-                      EndingCase{"Destroyed", Ending::DestroyWindow, 1500ms},
-                      EndingCase{"DisplayDies", Ending::DisplayDies, 1500ms},
-                      EndingCase{"Sigterm", Ending::Terminate, 1500ms},
-                      EndingCase{"Sigint", Ending::Interrupt, 1500ms}),
+    ::testing::Values(
+        EndingCase{"ClosedAtTitle500ms", Ending::DeleteWindow, 500ms},
+        EndingCase{"ClosedAtDesktop7000ms", Ending::DeleteWindow, 7000ms},
+        EndingCase{"Destroyed", Ending::DestroyWindow, 1500ms},
+        EndingCase{"DisplayDies", Ending::DisplayDies, 1500ms},
+        EndingCase{"Sigterm", Ending::Terminate, 1500ms},
+        EndingCase{"Sigint", Ending::Interrupt, 1500ms},
+        // A window another client destroys under a window manager once hung in
+        // SDL's wait for its unmapping.
+        EndingCase{"DestroyedUnderManager", Ending::DestroyWindow, 1500ms, true},
+        EndingCase{"DestroyedUnderManagerPaused", Ending::DestroyWindow, 7000ms, true, true},
+        EndingCase{"DestroyedUnderManagerFullScreen", Ending::DestroyWindow, 1500ms, true, false,
+                   true},
+        EndingCase{"ClosedUnderManagerPausedFullScreen", Ending::DeleteWindow, 7000ms, true, true,
+                   true},
+        EndingCase{"SigtermUnderManagerPaused", Ending::Terminate, 1500ms, true, true}),
     [](const ::testing::TestParamInfo<EndingCase>& param) {
       return std::string(param.param.name);
     });
@@ -351,16 +390,16 @@ class PlayerTest : public WindowTest {
   }
   // Presses the key and waits for the screenshot it saves; its name.
   std::string Screenshot(const std::string& key = "F12") {
-    const size_t before = Shots().size();
+    const std::vector<std::string> before = Shots();
     if (!Xdotool({"key", key})) return "";
-    if (!WaitFor([&] { return Shots().size() > before; })) return "";
-    for (const std::string& name : Shots()) {
-      if (std::find(taken_.begin(), taken_.end(), name) == taken_.end()) {
-        taken_.push_back(name);
-        return name;
+    std::string added;
+    WaitFor([&] {
+      for (const std::string& name : Shots()) {
+        if (std::find(before.begin(), before.end(), name) == before.end()) added = name;
       }
-    }
-    return "";
+      return !added.empty();
+    });
+    return added;
   }
   bool TitleSaysPaused(bool paused) {
     return WaitFor([&] {
@@ -382,7 +421,6 @@ class PlayerTest : public WindowTest {
 
   TempDir shots_;
   std::string window_;
-  std::vector<std::string> taken_;
 };
 
 // Paused, the PC stands still: screenshots two seconds apart carry the same tick; a step is
@@ -463,6 +501,70 @@ TEST_F(PlayerTest, ChangesDrawnAloneAddUpToTheWholePicture) {
   EXPECT_TRUE(WaitFor([&] { return Grab(false) == drawnInParts; }));
 }
 
+// An 8-bit indexed PNG's size and indices; empty if it is none.
+struct IndexedPng {
+  png_uint_32 width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+};
+IndexedPng ReadIndexedPng(const std::string& path) {
+  IndexedPng out;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owner(std::fopen(path.c_str(), "rb"),
+                                                              &std::fclose);
+  std::FILE* file = owner.get();
+  if (file == nullptr) return out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return IndexedPng{};
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  out.width = png_get_image_width(png, info);
+  out.height = png_get_image_height(png, info);
+  if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+    out.pixels.resize(size_t{out.width} * out.height);
+    for (png_uint_32 y = 0; y < out.height; ++y) {
+      png_read_row(png, &out.pixels[y * out.width], nullptr);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return out;
+}
+
+// F12 saves 4:3 at 1600 x 1200, Shift+F12 the exact 320 x 200; both are the picture alone,
+// without the message the window shows over it ("paused", then "screenshot saved to ...").
+TEST_F(PlayerTest, ScreenshotsAreFourByThreeOrExactAndNeverHoldTheMessage) {
+  ASSERT_TRUE(WaitFor([&] { return TickOf(Screenshot()) > 120; }, 30s));
+  ASSERT_TRUE(TogglePause(true));
+  std::string exact = Screenshot("shift+F12");
+  ASSERT_TRUE(WaitFor([&] {  // the last picture before the pause may still arrive
+    const std::string next = Screenshot("shift+F12");
+    const bool still = ReadFile(shots_.Path(next)) == ReadFile(shots_.Path(exact));
+    exact = next;
+    return still;
+  }));
+  EXPECT_NE(exact.find("-320x200"), std::string::npos) << exact;
+  const std::string wide = Screenshot("F12");
+  EXPECT_EQ(wide.find("-320x200"), std::string::npos) << wide;
+  const IndexedPng small = ReadIndexedPng(shots_.Path(exact));
+  const IndexedPng large = ReadIndexedPng(shots_.Path(wide));
+  ASSERT_EQ(small.width, 320u);
+  ASSERT_EQ(small.height, 200u);
+  ASSERT_EQ(large.width, 1600u);
+  ASSERT_EQ(large.height, 1200u);
+  ASSERT_EQ(large.pixels.size(), size_t{1600} * 1200);
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1600; ++x) {
+      ASSERT_EQ(large.pixels[size_t(y) * 1600 + x], small.pixels[size_t(y / 6) * 320 + x / 5])
+          << "at " << x << "," << y;
+    }
+  }
+  EXPECT_NE(show_->Errors().find("screenshot saved to '" + shots_.Path(wide) + "'"),
+            std::string::npos)
+      << show_->Errors();
+}
+
 // Esc still ends the show while it is paused, once the desktop is up.
 TEST_F(PlayerTest, EscEndsThePausedShow) {
   ASSERT_TRUE(WaitFor([&] { return TickOf(Screenshot()) > 120; }, 30s));
@@ -492,6 +594,34 @@ TEST(NoDisplay, TheShowSaysItNeedsAVga) {
     EXPECT_EQ(show.Output(), "At least a VGA adapter is required\r\n");
     const std::string errors = show.Errors();
     EXPECT_NE(errors.find("--headless --record"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  }
+}
+
+// A display that is named but cannot be opened is named in the one line that says so, with the
+// reason; nothing from SDL, Xlib or Wayland's libraries.
+TEST(NoDisplay, SaysWhichDisplayCouldNotBeOpenedAndWhy) {
+  struct Case {
+    std::vector<std::string> environment;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {{"DISPLAY=:77", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+       "cannot open display ':77' (no X server at /tmp/.X11-unix/X77: "},
+      {{"DISPLAY=:7\x1b]0;x\a", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+       "cannot open display ':7?]0;x?' (not a display name)"},
+      {{"DISPLAY", "WAYLAND_DISPLAY=wayland-9", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+       "cannot open Wayland display 'wayland-9': XDG_RUNTIME_DIR is not set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    Child show({QUILLEX_BINARY}, {.env = c.environment});
+    ASSERT_TRUE(show.Started());
+    const std::optional<int> code = show.Wait(20s);
+    ASSERT_TRUE(code) << show.Errors();
+    EXPECT_EQ(*code, 0);
+    const std::string errors = show.Errors();
+    EXPECT_TRUE(errors.starts_with(std::string("quillex: ") + c.says)) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   }
 }
