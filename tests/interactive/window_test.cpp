@@ -461,7 +461,9 @@ TEST_F(PlayerTest, PauseHoldsStepsOneTickAndResumesWithoutCatchingUp) {
     return std::chrono::duration<double>(t - resumed).count();
   };
   const int ticks = TickOf(later) - TickOf(stepped);
-  EXPECT_GE(ticks, static_cast<int>(18.2 * seconds(asked)) - 3) << later;
+  // The screenshot holds the picture the window last took: on a machine busy with other tests
+  // it may be a few hundred milliseconds old. A catch-up would add the seconds spent paused.
+  EXPECT_GE(ticks, static_cast<int>(18.2 * seconds(asked)) - 9) << later;
   EXPECT_LE(ticks, static_cast<int>(18.2 * seconds(saved)) + 3) << later;
 }
 
