@@ -41,11 +41,14 @@ quillex::web::Screen screen;
 extern "C" {
 
 // openAtTick: -1 to play, else the tick to stand paused at; survey: see Player::Survey.
+// machine: an index from quillex_machine_index.
 EMSCRIPTEN_KEEPALIVE void quillex_run(int hour, int minute, int second, int hundredths,
-                                      int openAtTick, int survey) {
+                                      int openAtTick, int survey, int machine) {
   static quillex::web::Player thePlayer(
-      page, quillex::DosTime{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
-                             static_cast<uint8_t>(second), static_cast<uint8_t>(hundredths)});
+      page,
+      quillex::DosTime{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
+                       static_cast<uint8_t>(second), static_cast<uint8_t>(hundredths)},
+      static_cast<quillex::pc::MachineModel>(machine));
   player = &thePlayer;
   if (survey) {
     player->Survey();
@@ -138,6 +141,11 @@ EMSCRIPTEN_KEEPALIVE int quillex_picture_width() {
 }
 EMSCRIPTEN_KEEPALIVE int quillex_picture_height() {
   return quillex::host::ScanLines;
+}
+// The machine --machine names, as an index for quillex_run; -1 for no such machine.
+EMSCRIPTEN_KEEPALIVE int quillex_machine_index(const char* name) {
+  const auto machine = quillex::pc::MachineNamed(name);
+  return machine ? static_cast<int>(*machine) : -1;
 }
 EMSCRIPTEN_KEEPALIVE int quillex_first_pass_tick() {
   return quillex::StageCore::FirstPassTick;

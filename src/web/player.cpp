@@ -57,6 +57,7 @@ void Player::RunOnce() {
   pc::MachineConfig config;
   config.mouseDriver = true;
   config.startTime = startTime_;
+  config.costs = pc::CostsOf(machine_);
   run_ = std::make_unique<Run>(config);
   run_->SetObserver(this);
   run_->Clock().onRetrace = [this] { AtRetrace(); };

@@ -10,6 +10,7 @@
 
 #include "machine/platform.h"
 #include "pc/front_panel.h"
+#include "pc/machine_costs.h"
 #include "pc/virtual_clock.h"
 #include "stage/stage.h"
 
@@ -33,7 +34,8 @@ class Page {
 
 class Player : public ShowObserver {
  public:
-  Player(Page& page, DosTime startTime) : page_(page), startTime_(startTime) {}
+  Player(Page& page, DosTime startTime, pc::MachineModel machine)
+      : page_(page), startTime_(startTime), machine_(machine) {}
 
   // Runs the show again and again, as seeks and replays ask; never returns.
   void RunForEver();
@@ -101,6 +103,7 @@ class Player : public ShowObserver {
 
   Page& page_;
   DosTime startTime_;
+  pc::MachineModel machine_;
   std::unique_ptr<Run> run_;
   Mode mode_ = Mode::Playing;
   double target_ = 0;      // a tick or a PC time, as the mode says

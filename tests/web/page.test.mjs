@@ -14,10 +14,11 @@ const native = process.env.QUILLEX_NATIVE ?? join(root, 'build-native/quillex');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The native program's frames for one start time, written once.
-function nativeFrames(time) {
+function nativeFrames(time, extra = []) {
   const dir = mkdtempSync(join(tmpdir(), 'quillex-frames-'));
   try {
-    execFileSync(native, ['--headless', '--time', time, '--frames', dir], { stdio: ['ignore', 'ignore', 'inherit'] });
+    execFileSync(native, ['--headless', '--time', time, '--frames', dir, ...extra],
+      { stdio: ['ignore', 'ignore', 'inherit'] });
   } catch (e) {
     rmSync(dir, { recursive: true, force: true });
     throw e;
@@ -63,6 +64,25 @@ describe('after a seek the page holds the native frame of the same start time', 
       await page.close();
     });
   }
+});
+
+test('?machine= shows the native frames of that machine', async () => {
+  const dir = nativeFrames('12:00:00.00', ['--machine', '386sx-16']);
+  dirs.push(dir);
+  const ticks = readdirSync(dir).filter((name) => name.startsWith('tick-')).sort()
+    .map((name) => Number(name.slice(5, 10)));
+  const { page, errors } = await open(browser, '?time=12:00:00.00&machine=386sx-16');
+  for (const tick of [ticks[3], ticks[200], ticks[ticks.length - 1]]) {
+    const got = await seekAndRead(page, tick);
+    const want = readIndexedPng(readFileSync(join(dir, `tick-${String(tick).padStart(5, '0')}.png`)));
+    assert.deepEqual(Uint8Array.from(got.frame.slice(0, 64000)), want.pixels, `frame at tick ${tick}`);
+    assert.deepEqual(widen(got.palette), want.plte, `palette at tick ${tick}`);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+  const { page: wrong } = await open(browser, '?time=12:00:00.00&machine=pentium');
+  await wrong.waitForFunction(() => document.getElementById('notes').textContent.includes('machine=pentium'));
+  await wrong.close();
 });
 
 test('the canvas shows the frame through the palette, in even blocks', async () => {

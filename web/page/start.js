@@ -1,4 +1,5 @@
-// The start parameters: ?time=HH:MM:SS.cc (else the local time, as DOS would) and ?tick=N.
+// The start parameters: ?time=HH:MM:SS.cc (else the local time, as DOS would), ?tick=N and
+// ?machine=NAME (as --machine takes it; checked by wasm once it is loaded).
 const $ = (id) => document.getElementById(id);
 const two = (n) => String(n).padStart(2, '0');
 const params = new URLSearchParams(location.search);
@@ -29,6 +30,8 @@ if (params.has('tick')) {
   if (/^\d{1,5}$/.test(text) && Number(text) <= 65535) openAt = Number(text);
   else notes.push(`tick=${text} is not a tick from 0 to 65535; playing from the start.`);
 }
+const machineName = params.get('machine');
 $('start').textContent = startTime;
-$('again').href = `?time=${startTime}`;
+$('again').href = `?time=${startTime}` +
+  (machineName === null ? '' : `&machine=${encodeURIComponent(machineName)}`);
 $('notes').textContent = notes.join(' ');
