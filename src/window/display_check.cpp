@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,7 @@ std::string Variable(const char* name) {
   return value != nullptr ? value : "";
 }
 
+#ifdef QUILLEX_HAVE_X11
 // 0 when something listens on the local socket, else the errno of the attempt.
 int ConnectLocal(const std::string& path, bool abstract) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -39,7 +41,6 @@ int ConnectLocal(const std::string& path, bool abstract) {
   return result;
 }
 
-#ifdef QUILLEX_HAVE_X11
 // Why Xlib could not open the display: nobody listening on a local display's socket, or a
 // server that refused us.
 std::string XReason(const std::string& name) {
