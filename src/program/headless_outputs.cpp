@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "monitor/video_frame.h"
 #include "outputs/run_cleanup.h"
@@ -53,29 +54,29 @@ void HeadlessOutputs::Retrace() {
   if (video_ || outsideLoop) {
     ScanOutIndices(panel.VideoMemory(), panel.MaxScanLine(), panel.TextMode(), indices_.data());
   }
+  const uint8_t* dac = panel.TextMode() ? kBlack.data() : panel.Dac();
   if (video_) {
-    const uint8_t* dac = panel.TextMode() ? kBlack.data() : panel.Dac();
     if (const int error = video_->AddRetrace(indices_.data(), dac)) FailVideo(error);
   }
-  if (outsideLoop) WritePictureOutsideLoop();
+  if (outsideLoop) WritePictureOutsideLoop(dac);
   ++retraces_;
 }
 
 // Outside the frame loop the frames are what the monitor shows, every other scan line of the
 // 400, so the collapse and a text mode show as the viewer saw them; with two lines a row that
 // is exactly video memory.
-void HeadlessOutputs::WritePictureOutsideLoop() {
+void HeadlessOutputs::WritePictureOutsideLoop(const uint8_t* dac) {
   constexpr size_t kPixels = size_t{VideoSourceWidth} * 200;
-  std::vector<uint8_t> picture(kPixels + kBlack.size());
+  std::vector<uint8_t>& picture = outsideTaken_;
+  picture.resize(kPixels + kBlack.size());
   for (size_t row = 0; row < 200; ++row) {
     std::memcpy(picture.data() + row * VideoSourceWidth,
                 indices_.data() + 2 * row * VideoSourceWidth, VideoSourceWidth);
   }
-  const pc::FrontPanel& panel = stage_.Panel();
-  std::memcpy(picture.data() + kPixels, panel.TextMode() ? kBlack.data() : panel.Dac(),
-              kBlack.size());
+  std::memcpy(picture.data() + kPixels, dac, kBlack.size());
   if (picture == outsideShown_) return;
-  outsideShown_ = std::move(picture);
+  // The buffers trade places, so no retrace allocates.
+  std::swap(outsideShown_, outsideTaken_);
   const std::string name = stage_.Phase() == ShowPhase::Opening ? OpeningFrameName(retraces_)
                                                                 : EndingFrameName(retraces_);
   if (const int error =

@@ -29,7 +29,7 @@ class HeadlessOutputs : public ShowObserver {
   void Finish(int code);
 
  private:
-  void WritePictureOutsideLoop();
+  void WritePictureOutsideLoop(const uint8_t* dac);
   void CheckTrace();
   [[noreturn]] void FailVideo(int error);
 
@@ -43,6 +43,7 @@ class HeadlessOutputs : public ShowObserver {
   std::vector<uint8_t> indices_;  // this retrace's picture, as scanned out
   // The last picture written outside the frame loop: 320 x 200 indices, then the DAC.
   std::vector<uint8_t> outsideShown_;
+  std::vector<uint8_t> outsideTaken_;  // this retrace's, until it proves new
   int lastFrameTick_ = 0;
   long retraces_ = 0;
 };
