@@ -101,12 +101,8 @@ struct PointerFixture {
     pointer.Presenting.fetch_sub(1);
   }
 
-  std::vector<std::pair<const char*, const GuardedBlock*>> Blocks() const {
-    return {{"background", &background},
-            {"scratch", &scratch},
-            {"fire", &fire},
-            {"back buffer", &back},
-            {"video", &platform.video}};
+  std::vector<NamedBlock> Blocks() const {
+    return ScreenBlocks(background, scratch, fire, back, platform.video);
   }
 
   TickingPlatform platform;

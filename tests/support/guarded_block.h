@@ -3,6 +3,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace quillex::testing {
@@ -73,6 +74,19 @@ std::vector<uint8_t> MakeSprite(uint16_t width, uint16_t height, PixelOf pixelOf
     }
   }
   return sprite;
+}
+
+using NamedBlock = std::pair<const char*, const GuardedBlock*>;
+
+// The screen's four blocks and the video memory, named as a fixture's Blocks() names them.
+inline std::vector<NamedBlock> ScreenBlocks(const GuardedBlock& background,
+                                            const GuardedBlock& scratch, const GuardedBlock& fire,
+                                            const GuardedBlock& back, const GuardedBlock& video) {
+  return {{"background", &background},
+          {"scratch", &scratch},
+          {"fire", &fire},
+          {"back buffer", &back},
+          {"video", &video}};
 }
 
 }  // namespace quillex::testing

@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <utility>
 
 #include "support/guarded_block.h"
 
 namespace quillex::testing {
 
-using NamedBlock = std::pair<const char*, const GuardedBlock*>;
+inline void ExpectGuardIntact(const NamedBlock& named) {
+  EXPECT_TRUE(named.second->GuardsIntact()) << "a write left the " << named.first << " block";
+}
 
 inline void ExpectGuardsIntact(std::initializer_list<NamedBlock> blocks) {
-  for (const auto& [name, block] : blocks) {
-    EXPECT_TRUE(block->GuardsIntact()) << "a write left the " << name << " block";
-  }
+  for (const NamedBlock& named : blocks) ExpectGuardIntact(named);
 }
 
 // A test on a fixture that names its blocks in Blocks(); checked after every test.
@@ -22,9 +21,7 @@ template <typename Fixture>
 class GuardedTest : public ::testing::Test, public Fixture {
  protected:
   void TearDown() override {
-    for (const auto& [name, block] : this->Blocks()) {
-      EXPECT_TRUE(block->GuardsIntact()) << "a write left the " << name << " block";
-    }
+    for (const NamedBlock& named : this->Blocks()) ExpectGuardIntact(named);
   }
 };
 

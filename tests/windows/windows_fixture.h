@@ -28,12 +28,8 @@ struct WindowsFixture {
     pointer.PosY = -100;
   }
 
-  std::vector<std::pair<const char*, const GuardedBlock*>> Blocks() const {
-    return {{"background", &background},
-            {"scratch", &scratch},
-            {"fire", &fire},
-            {"back buffer", &back},
-            {"video", &platform.video}};
+  std::vector<NamedBlock> Blocks() const {
+    return ScreenBlocks(background, scratch, fire, back, platform.video);
   }
 
   uint8_t& At(GuardedBlock& buffer, int x, int y) { return buffer[PixelOffset(x, y)]; }
