@@ -12,8 +12,8 @@ uint16_t StageCore::Tick() const {
 }
 
 PointerPlace StageCore::Pointer() const {
-  const PassRecord now = show_->RecordPass(Tick());
-  return {now.pointerX, now.pointerY, now.targetX, now.targetY};
+  const quillex::Pointer& pointer = show_->pointer;
+  return {pointer.PosX.load(), pointer.PosY.load(), pointer.TargetX.load(), pointer.TargetY.load()};
 }
 
 std::vector<std::string> StageCore::OpenWindowTitles() const {
