@@ -1,7 +1,9 @@
 // The least a presenter can do, to weigh the window against: every timer tick (18.2 Hz) a
 // changing 320 x 200 indexed picture is converted through a palette and nearest-scaled onto
 // the whole window surface, which is handed to the display whole. Same SDL, same surface path
-// (no renderer) as the show's window.
+// (no renderer) as the show's window. Lean on purpose: columns are looked up, not divided for,
+// and an output row that shows the same picture row as the one above is copied from it, so
+// the window is weighed against the least, not against a slow loop.
 // Usage: quillex-bare-presenter [WIDTH HEIGHT SECONDS]   (default 960 720 83)
 #include <SDL.h>
 
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
     palette[i] = uint32_t(i) << 16 | uint32_t(255 - i) << 8 | uint32_t((i * 3) & 0xFF);
   }
   std::vector<uint8_t> picture(size_t{kWidth} * kHeight);
-  std::vector<uint32_t> row(static_cast<size_t>(width));
+  std::vector<int> columnOf;  // the picture column each window column shows
   const Uint64 start = SDL_GetTicks64();
   for (int tick = 0;; ++tick) {
     SDL_Event event;
@@ -60,12 +63,25 @@ int main(int argc, char** argv) {
     Paint(picture, tick);
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) break;
+    if (static_cast<int>(columnOf.size()) != surface->w) {
+      columnOf.resize(static_cast<size_t>(surface->w));
+      for (int x = 0; x < surface->w; ++x) columnOf[size_t(x)] = x * kWidth / surface->w;
+    }
     SDL_LockSurface(surface);
+    const uint32_t* above = nullptr;
+    int aboveSource = -1;
     for (int y = 0; y < surface->h; ++y) {
-      const uint8_t* source = &picture[size_t(y * kHeight / surface->h) * kWidth];
+      const int sourceRow = y * kHeight / surface->h;
       auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
                                               size_t(y) * surface->pitch);
-      for (int x = 0; x < surface->w; ++x) out[x] = palette[source[x * kWidth / surface->w]];
+      if (sourceRow == aboveSource) {
+        std::memcpy(out, above, size_t(surface->w) * 4);
+        continue;
+      }
+      const uint8_t* source = &picture[size_t(sourceRow) * kWidth];
+      for (int x = 0; x < surface->w; ++x) out[x] = palette[source[columnOf[size_t(x)]]];
+      above = out;
+      aboveSource = sourceRow;
     }
     SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window);
