@@ -153,11 +153,10 @@ std::vector<DrawnRect> Compositor::Draw(uint32_t* out, size_t pitch) {
   }
   std::fill(dirtyRows_.begin(), dirtyRows_.end(), 0u);
   for (const Band& band : bands) {
-    if (OutputColumns(band).second < OutputColumns(band).first) continue;
-    DrawBand(out, pitch, band);
-    if (everything_) continue;
     const auto [x0, x1] = OutputColumns(band);
-    drawn.push_back({x0, band.first, x1 - x0 + 1, band.last - band.first + 1});
+    if (x1 < x0) continue;
+    DrawBand(out, pitch, band, x0, x1);
+    if (!everything_) drawn.push_back({x0, band.first, x1 - x0 + 1, band.last - band.first + 1});
   }
   everything_ = false;
   return drawn;
@@ -202,10 +201,9 @@ const uint32_t* Compositor::SourceRow(int row, int s0, int s1) {
   return out.data();
 }
 
-void Compositor::DrawBand(uint32_t* out, size_t pitch, const Band& band) {
+// Output columns x0..x1 (those the band's picture columns reach) of the band's rows.
+void Compositor::DrawBand(uint32_t* out, size_t pitch, const Band& band, int x0, int x1) {
   const int shownRows = ShownRows(shown_.maxScanLine);
-  const auto [x0, x1] = OutputColumns(band);
-  if (x1 < x0) return;
   const size_t bytes = static_cast<size_t>(x1 - x0 + 1) * 4;
   const int block = width_ / ScanWidth;
   const bool wholeBlocks = block * ScanWidth == width_ && x0 % block == 0 && (x1 + 1) % block == 0;

@@ -49,7 +49,7 @@ class Compositor {
   void Layout();
   std::vector<Band> Bands() const;
   std::pair<int, int> OutputColumns(const Band& band) const;
-  void DrawBand(uint32_t* out, size_t pitch, const Band& band);
+  void DrawBand(uint32_t* out, size_t pitch, const Band& band, int x0, int x1);
   const uint32_t* ScaledRow(int row, int x0, int x1);
   const uint32_t* SourceRow(int row, int s0, int s1);
 
