@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -183,9 +184,9 @@ int VideoRecorder::AddRetrace(const uint8_t* indices, const uint8_t* dac6) {
   std::memcpy(packet_.data(), indices, kIndexBytes);
   // The palette after the pixels, as 32-bit ARGB words in this machine's byte order.
   uint8_t* palette = packet_.data() + kIndexBytes;
+  const std::array<uint32_t, 256> colours = DacColours(dac6);
   for (int i = 0; i < 256; ++i) {
-    const uint32_t word = 0xFF000000u | uint32_t{Dac6To8(dac6[3 * i])} << 16 |
-                          uint32_t{Dac6To8(dac6[3 * i + 1])} << 8 | Dac6To8(dac6[3 * i + 2]);
+    const uint32_t word = 0xFF000000u | colours[i];
     std::memcpy(palette + 4 * i, &word, 4);
   }
   ++frames_;
